@@ -1,0 +1,48 @@
+// Reading holes from the host and drawing the two symbols.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct DimensionTable;
+struct DimensionRow;
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+constexpr int kNoHole = -1;
+constexpr int kMaxHoleSegments = 20;
+constexpr int kMaxSegmentFigures = 100;
+
+bool GetHoleCenter(int holeId, Point& center);
+bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>& codes);
+
+// Leading blanks, optional sign, decimal digits; saturates at the 32-bit limits.
+int32_t TextToInt(std::string_view text);
+
+struct CodeRange {
+    uint32_t from;
+    uint32_t to;
+};
+CodeRange MakeCodeRange(std::string_view fromText, std::string_view toText);
+bool CodeMatches(const CodeRange& range, uint32_t code);
+
+// nullptr when no row qualifies.
+const DimensionRow* SelectDimensionRow(double diameter, const DimensionTable& table);
+
+// C90, C150, C210, C270, C330, C30.
+std::array<Point, 6> HexagonCorners(Point center, double acrossFlats);
+
+bool DrawBoltFigure(int holeId, int32_t& boltCount);
+int DrawBoltHexagon(Point center, double acrossFlats);
+bool DrawScrewPlugFigure(int holeId, int32_t& plugCount);
+int DrawPlugHexagon(Point center, double acrossFlats);
+
+constexpr int kBoltTagNumber = 8888;
+constexpr int kPlugTagNumber = 8889;
+constexpr const char* kBoltTagText = "HexBolt1";
+constexpr const char* kPlugTagText = "HexBolt2";

@@ -1,0 +1,49 @@
+// The 15 persisted options: registry access and the process-wide record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct PlugInSettingsRecord {
+    int32_t mIsCheck1 = 0;
+    std::string mLayerFrom1;
+    std::string mLayerTo1;
+    std::string mLayer1;
+    int32_t mColor1 = 0;
+    int32_t mLType1 = 0;
+    int32_t mIsCheckHead = 0;
+    int32_t mColorHead = 0;
+    int32_t mLTypeHead = 0;
+    int32_t mIsCheck2 = 0;
+    std::string mLayerFrom2;
+    std::string mLayerTo2;
+    std::string mLayer2;
+    int32_t mColor2 = 0;
+    int32_t mLType2 = 0;
+};
+
+extern PlugInSettingsRecord PlugInSettings;
+extern const std::string SettingsSubkey;
+
+enum class SettingKind { Switch, Text, Color, LineType };
+
+struct SettingDefault {
+    const char* name;
+    const char* text;
+    SettingKind kind;
+};
+
+// The 15 values in load and save order.
+constexpr int kSettingCount = 15;
+extern const SettingDefault kSettingDefaults[kSettingCount];
+
+std::string MakeSettingsKey(std::string_view subkey);
+int RegReadString(std::string keyPath, std::string_view valueName, std::string& out);
+int RegWriteString(std::string keyPath, std::string_view valueName, std::string_view text);
+bool ReadSetting(std::string_view subkey, std::string_view valueName, std::string& out);
+bool WriteSetting(std::string_view subkey, std::string_view valueName, std::string_view text);
+bool LoadPlugInSettings();
+
+// "1" without regard to case is on; anything else is off.
+int32_t SwitchOf(std::string_view text);

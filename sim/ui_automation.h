@@ -1,0 +1,21 @@
+// Dialog automation for `vekhost --ui`: drives the module's real dialog
+// windows from a second thread with real window messages.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+// Starts the automation thread for a ';'-separated script (ok, cancel,
+// close, click ID, dblclick ID, text ID VALUE, check ID 0|1, key NAME,
+// dump FILE.json, shot FILE.png, wait MS). Each command acts on the dialog
+// that is in front at that moment (the enabled top-level dialog of this
+// process), waiting for one to appear. Returns false with error set when
+// the script does not parse.
+bool StartUiAutomation(const std::string& script, std::string& error);
+
+// Waits for the thread to finish; false when a command failed (error set),
+// or when commands were left unrun because no dialog came.
+bool FinishUiAutomation(std::string& error);
+
+} // namespace sim
