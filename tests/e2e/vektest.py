@@ -1,0 +1,124 @@
+"""Shared pieces of the end-to-end tests: lay out an installed copy of the
+harness and module, run vekhost.exe under Wine, read the registry.
+
+The tests run inside tools/wine-session, so `wine` finds the prefix, the
+display and a warm wineserver through the environment."""
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+APP = os.environ.get("VORTANE_APP", "")
+SOURCE = os.environ.get("VORTANE_SOURCE", os.path.dirname(os.path.dirname(os.path.dirname(__file__))))
+BIN = os.path.join(APP, "bin")
+SETTINGS_KEY = r"HKCU\SOFTWARE\Gelvintra\VEK\Vortane"
+
+DEFAULT_SETTINGS = {
+    "mIsCheck1": "1", "mLayerFrom1": "401", "mLayerTo1": "450", "mLayer1": "910",
+    "mColor1": "MAINCOLOR02", "mLType1": "LINETYPE01", "mIsCheckHead": "1",
+    "mColorHead": "MAINCOLOR02", "mLTypeHead": "LINETYPE01", "mIsCheck2": "1",
+    "mLayerFrom2": "451", "mLayerTo2": "499", "mLayer2": "910", "mColor2": "MAINCOLOR02",
+    "mLType2": "LINETYPE01",
+}
+
+
+def to_windows(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Run:
+    def __init__(self, proc, out_json, trace):
+        self.rc = proc.returncode
+        self.stdout = proc.stdout.decode("utf-8", "replace")
+        self.stderr = proc.stderr.decode("utf-8", "replace")
+        self.lines = [l for l in self.stdout.replace("\r\n", "\n").split("\n") if l]
+        self.drawing = None
+        if out_json and os.path.exists(out_json):
+            with open(out_json, encoding="utf-8") as f:
+                self.drawing = json.load(f)
+        self.trace = []
+        if trace and os.path.exists(trace):
+            with open(trace, encoding="utf-8") as f:
+                self.trace = f.read().splitlines()
+
+    def starting(self, prefix):
+        return [l[len(prefix):] for l in self.lines if l.startswith(prefix)]
+
+
+class Install:
+    """A copy of bin/ in TOP/EXE_DIR, the master files in vek_ap beside EXE_DIR
+    (the base folder is the folder above the harness's folder)."""
+
+    def __init__(self, top, exe_dir="app/bin", master=True):
+        self.top = top
+        self.bin = os.path.join(top, exe_dir)
+        os.makedirs(self.bin, exist_ok=True)
+        for name in ("vekhost.exe", "VekLib.dll", "Vortane.dll"):
+            shutil.copy2(os.path.join(BIN, name), self.bin)
+        self.vek_ap = os.path.normpath(os.path.join(self.bin, os.pardir, "vek_ap"))
+        if master:
+            self.put_master_files(self.vek_ap)
+
+    @staticmethod
+    def put_master_files(folder):
+        os.makedirs(folder, exist_ok=True)
+        for name in ("Vortane1.txt", "Vortane2.txt"):
+            shutil.copy2(os.path.join(SOURCE, "samples", name), folder)
+
+    def run(self, drawing, script=None, ui=None, extra=(), exe=None, cwd=None, timeout=120):
+        """drawing: a dict, or a path of a drawing file."""
+        work = tempfile.mkdtemp(dir=self.top)
+        if isinstance(drawing, dict):
+            path = os.path.join(work, "in.json")
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(drawing, f)
+            drawing = path
+        out_json = os.path.join(work, "out.json")
+        trace = os.path.join(work, "trace.txt")
+        args = ["wine", exe or os.path.join(self.bin, "vekhost.exe"), drawing,
+                "--out", out_json, "--trace", trace, *extra]
+        if script is not None:
+            args += ["--run", script]
+        if ui is not None:
+            args += ["--ui", ui]
+        proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd, timeout=timeout)
+        return Run(proc, out_json, trace)
+
+
+def wine(*args, check=True):
+    proc = subprocess.run(["wine", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if check and proc.returncode != 0:
+        raise RuntimeError(f"wine {' '.join(args)}: {proc.returncode} {proc.stderr!r}")
+    return proc
+
+
+def reg_delete_settings():
+    wine("reg", "delete", SETTINGS_KEY, "/f", check=False)
+
+
+def reg_set(name, value, kind="REG_SZ"):
+    wine("reg", "add", SETTINGS_KEY, "/v", name, "/t", kind, "/d", value, "/f")
+
+
+def reg_settings():
+    """The settings key's values as a dict of name -> (type, text)."""
+    proc = wine("reg", "query", SETTINGS_KEY, check=False)
+    values = {}
+    if proc.returncode != 0:
+        return values
+    for line in proc.stdout.decode("cp949", "replace").splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1].startswith("REG_"):
+            values[parts[0]] = (parts[1], parts[2] if len(parts) == 3 else "")
+    return values
+
+
+class WineTestCase(unittest.TestCase):
+    def setUp(self):
+        if not os.path.exists(os.path.join(BIN, "Vortane.dll")):
+            self.fail(f"no Vortane.dll in {BIN}")
+        self.tmp = tempfile.mkdtemp(prefix="vortane-e2e-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        reg_delete_settings()
