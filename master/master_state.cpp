@@ -1,0 +1,5 @@
+#include "master/master.h"
+
+std::string BaseFolder;
+DimensionTable BoltTable{};
+DimensionTable ScrewPlugTable{};

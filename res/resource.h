@@ -1,0 +1,84 @@
+// Resource ids shared by the .rc files and the code. Plain #defines so that
+// windres can read them too.
+#pragma once
+
+// Main dialog and its controls.
+#define IDD_VORTANE 12000
+#define IDC_MASTER_FILE1 12000
+#define IDC_DELETE_BOLTS 12001
+#define IDC_DELETE_ALL 12002
+#define IDC_HINT_CODE1 12003
+#define IDC_HINT_LAYER1 12004
+#define IDC_HINT_CODE2 12005
+#define IDC_HINT_LAYER2 12006
+#define IDC_MASTER_FILE2 12007
+#define IDC_DELETE_SCREWS 12008
+#define IDC_CHECK1 12009
+#define IDC_CHECK2 12010
+#define IDC_COLOR1 12011
+#define IDC_LTYPE1 12012
+#define IDC_COLOR2 12013
+#define IDC_LTYPE2 12014
+#define IDC_CHECK_HEAD 12015
+#define IDC_LAYER_FROM1 12016
+#define IDC_LAYER_TO1 12017
+#define IDC_LAYER1 12018
+#define IDC_LAYER_FROM2 12019
+#define IDC_LABEL_CODE1 12020
+#define IDC_LABEL_LAYER1 12021
+#define IDC_LABEL_PEN1 12022
+#define IDC_TILDE1 12023
+#define IDC_LABEL_CODE2 12024
+#define IDC_LABEL_LAYER2 12025
+#define IDC_LAYER_TO2 12026
+#define IDC_LABEL_PEN2 12027
+#define IDC_TILDE2 12028
+#define IDC_LAYER2 12029
+#define IDC_COLOR_HEAD 12030
+#define IDC_LTYPE_HEAD 12031
+
+// The two pickers.
+#define IDD_COLOR_PICKER 17079
+#define IDD_LTYPE_PICKER 17080
+
+// Colour picker swatches, one per colour row (01 first, then 02..16 consecutive).
+#define IDC_SWATCH01 17015
+#define IDC_SWATCH02 17032
+#define IDC_SWATCH03 17033
+#define IDC_SWATCH04 17034
+#define IDC_SWATCH05 17035
+#define IDC_SWATCH06 17036
+#define IDC_SWATCH07 17037
+#define IDC_SWATCH08 17038
+#define IDC_SWATCH09 17039
+#define IDC_SWATCH10 17040
+#define IDC_SWATCH11 17041
+#define IDC_SWATCH12 17042
+#define IDC_SWATCH13 17043
+#define IDC_SWATCH14 17044
+#define IDC_SWATCH15 17045
+#define IDC_SWATCH16 17046
+
+// Line-type picker controls, one per line-type row.
+#define IDC_LTYPE01 17016
+#define IDC_LTYPE02 17078
+#define IDC_LTYPE03 17079
+#define IDC_LTYPE04 17080
+#define IDC_LTYPE05 17081
+#define IDC_LTYPE06 17082
+#define IDC_LTYPE07 17083
+#define IDC_LTYPE08 17084
+#define IDC_LTYPE09 17085
+#define IDC_LTYPE10 17086
+
+// Line-type pattern bitmaps (row n shows IDB_LTYPE01 + n - 1).
+#define IDB_LTYPE01 17046
+#define IDB_LTYPE02 17047
+#define IDB_LTYPE03 17048
+#define IDB_LTYPE04 17049
+#define IDB_LTYPE05 17050
+#define IDB_LTYPE06 17051
+#define IDB_LTYPE07 17052
+#define IDB_LTYPE08 17053
+#define IDB_LTYPE09 17054
+#define IDB_LTYPE10 17055

@@ -1,0 +1,391 @@
+#include "settings/registry_memory.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kKey = "SOFTWARE\\Gelvintra\\VEK\\Vortane";
+
+const char* const kNames[kSettingCount] = {"mIsCheck1",   "mLayerFrom1",  "mLayerTo1",  "mLayer1",    "mColor1",
+                                           "mLType1",     "mIsCheckHead", "mColorHead", "mLTypeHead", "mIsCheck2",
+                                           "mLayerFrom2", "mLayerTo2",    "mLayer2",    "mColor2",    "mLType2"};
+const char* const kDefaultTexts[kSettingCount] = {"1",          "401", "450",         "910",         "MAINCOLOR02",
+                                                  "LINETYPE01", "1",   "MAINCOLOR02", "LINETYPE01",  "1",
+                                                  "451",        "499", "910",         "MAINCOLOR02", "LINETYPE01"};
+
+// Every field as "name=value", so a mismatch names the field.
+std::vector<std::string> Describe(const PlugInSettingsRecord& r) {
+    auto n = [](const char* name, int32_t v) { return std::string(name) + "=" + std::to_string(v); };
+    auto t = [](const char* name, const std::string& v) { return std::string(name) + "='" + v + "'"; };
+    return {n("mIsCheck1", r.mIsCheck1),       t("mLayerFrom1", r.mLayerFrom1), t("mLayerTo1", r.mLayerTo1),
+            t("mLayer1", r.mLayer1),           n("mColor1", r.mColor1),         n("mLType1", r.mLType1),
+            n("mIsCheckHead", r.mIsCheckHead), n("mColorHead", r.mColorHead),   n("mLTypeHead", r.mLTypeHead),
+            n("mIsCheck2", r.mIsCheck2),       t("mLayerFrom2", r.mLayerFrom2), t("mLayerTo2", r.mLayerTo2),
+            t("mLayer2", r.mLayer2),           n("mColor2", r.mColor2),         n("mLType2", r.mLType2)};
+}
+
+PlugInSettingsRecord DefaultRecord() {
+    PlugInSettingsRecord r;
+    r.mIsCheck1 = 1;
+    r.mLayerFrom1 = "401";
+    r.mLayerTo1 = "450";
+    r.mLayer1 = "910";
+    r.mColor1 = 1;
+    r.mLType1 = 0;
+    r.mIsCheckHead = 1;
+    r.mColorHead = 1;
+    r.mLTypeHead = 0;
+    r.mIsCheck2 = 1;
+    r.mLayerFrom2 = "451";
+    r.mLayerTo2 = "499";
+    r.mLayer2 = "910";
+    r.mColor2 = 1;
+    r.mLType2 = 0;
+    return r;
+}
+
+// Fills PlugInSettings with values no load could give, so a field the loader skipped shows.
+void Scramble() {
+    PlugInSettings.mIsCheck1 = PlugInSettings.mIsCheckHead = PlugInSettings.mIsCheck2 = 77;
+    PlugInSettings.mColor1 = PlugInSettings.mColorHead = PlugInSettings.mColor2 = 77;
+    PlugInSettings.mLType1 = PlugInSettings.mLTypeHead = PlugInSettings.mLType2 = 77;
+    PlugInSettings.mLayerFrom1 = PlugInSettings.mLayerTo1 = PlugInSettings.mLayer1 = "stale";
+    PlugInSettings.mLayerFrom2 = PlugInSettings.mLayerTo2 = PlugInSettings.mLayer2 = "stale";
+}
+
+void StoreDefaults(MemoryRegistry& registry) {
+    for (int i = 0; i < kSettingCount; ++i) {
+        registry.PutString(kKey, kNames[i], kDefaultTexts[i]);
+    }
+}
+
+std::vector<std::string> AllWrites() {
+    std::vector<std::string> writes;
+    for (const char* name : kNames) {
+        writes.push_back("SOFTWARE\\GELVINTRA\\VEK\\VORTANE\\" + std::string(name));
+    }
+    return writes;
+}
+
+std::vector<std::string> WritesOf(std::initializer_list<const char*> names) {
+    std::vector<std::string> writes;
+    for (const char* name : names) {
+        writes.push_back("SOFTWARE\\GELVINTRA\\VEK\\VORTANE\\" + std::string(name));
+    }
+    return writes;
+}
+
+struct LoaderCase {
+    const char* what;
+    std::function<void(MemoryRegistry&)> arrange;
+    std::function<void(PlugInSettingsRecord&)> expect; // changes from the default record
+    std::vector<std::string> writes;
+    // A value whose stored text must be exactly this afterwards.
+    const char* checkedName = nullptr;
+    std::optional<std::string> checkedText = std::nullopt;
+};
+
+void Keep(PlugInSettingsRecord&) {}
+
+std::vector<LoaderCase> LoaderCases() {
+    const std::string c300(300, '4');
+    const std::string c254(254, '5');
+    const std::string c255(255, '6');
+    return {
+        {"no key at all", [](MemoryRegistry&) {}, Keep, AllWrites()},
+        {"empty key", [](MemoryRegistry& r) { r.PutKey(kKey); }, Keep, AllWrites()},
+        {"every value stored", StoreDefaults, Keep, {}},
+        {"only mLayer2 missing",
+         [](MemoryRegistry& r) {
+             for (int i = 0; i < kSettingCount; ++i) {
+                 if (std::string(kNames[i]) != "mLayer2") {
+                     r.PutString(kKey, kNames[i], kDefaultTexts[i]);
+                 }
+             }
+         },
+         Keep, WritesOf({"mLayer2"}), "mLayer2", "910"},
+        {"partial key: group 1 only",
+         [](MemoryRegistry& r) {
+             r.PutString(kKey, "mIsCheck1", "0");
+             r.PutString(kKey, "mLayerFrom1", "100");
+             r.PutString(kKey, "mLayerTo1", "200");
+         },
+         [](PlugInSettingsRecord& e) {
+             e.mIsCheck1 = 0;
+             e.mLayerFrom1 = "100";
+             e.mLayerTo1 = "200";
+         },
+         WritesOf({"mLayer1", "mColor1", "mLType1", "mIsCheckHead", "mColorHead", "mLTypeHead", "mIsCheck2",
+                   "mLayerFrom2", "mLayerTo2", "mLayer2", "mColor2", "mLType2"}),
+         "mIsCheck1", "0"},
+        {"switch 0 is kept as stored",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mIsCheck1", "0");
+         },
+         [](PlugInSettingsRecord& e) { e.mIsCheck1 = 0; },
+         {},
+         "mIsCheck1",
+         "0"},
+        {"switches TRUE, empty and 01 are off",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mIsCheck1", "TRUE");
+             r.PutString(kKey, "mIsCheckHead", "");
+             r.PutString(kKey, "mIsCheck2", "01");
+         },
+         [](PlugInSettingsRecord& e) { e.mIsCheck1 = e.mIsCheckHead = e.mIsCheck2 = 0; },
+         {},
+         "mIsCheck1",
+         "TRUE"},
+        {"switches other texts are off",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mIsCheck1", " 1");
+             r.PutString(kKey, "mIsCheckHead", "yes");
+             r.PutString(kKey, "mIsCheck2", "2");
+         },
+         [](PlugInSettingsRecord& e) { e.mIsCheck1 = e.mIsCheckHead = e.mIsCheck2 = 0; },
+         {}},
+        {"switches 0 and 1 mixed",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mIsCheckHead", "0");
+         },
+         [](PlugInSettingsRecord& e) { e.mIsCheckHead = 0; },
+         {}},
+        {"colours by name in any case",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mColor1", "MAINCOLOR16");
+             r.PutString(kKey, "mColorHead", "maincolor05");
+             r.PutString(kKey, "mColor2", "MainColor01");
+         },
+         [](PlugInSettingsRecord& e) {
+             e.mColor1 = 15;
+             e.mColorHead = 4;
+             e.mColor2 = 0;
+         },
+         {}},
+        {"unknown colour name gives 0 and stays stored",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mColor1", "PURPLE");
+         },
+         [](PlugInSettingsRecord& e) { e.mColor1 = 0; },
+         {},
+         "mColor1",
+         "PURPLE"},
+        {"line types by name, host numbers out of table order",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mLType1", "LINETYPE05");
+             r.PutString(kKey, "mLTypeHead", "linetype02");
+             r.PutString(kKey, "mLType2", "LINETYPE10");
+         },
+         [](PlugInSettingsRecord& e) {
+             e.mLType1 = 1;
+             e.mLTypeHead = 4;
+             e.mLType2 = 9;
+         },
+         {}},
+        {"unknown line-type name gives 0 and stays stored",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mLType2", "LINETYPE11");
+         },
+         Keep,
+         {},
+         "mLType2",
+         "LINETYPE11"},
+        {"empty text is read, no default written",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mLayerFrom1", "");
+             r.PutString(kKey, "mColor2", "");
+         },
+         [](PlugInSettingsRecord& e) {
+             e.mLayerFrom1 = "";
+             e.mColor2 = 0;
+         },
+         {},
+         "mLayerFrom1",
+         ""},
+        {"texts are stored unchanged",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mLayerTo2", " 12abc ");
+             r.PutString(kKey, "mLayer2", "\xB0\xA1");
+         },
+         [](PlugInSettingsRecord& e) {
+             e.mLayerTo2 = " 12abc ";
+             e.mLayer2 = "\xB0\xA1";
+         },
+         {}},
+        {"300-character value is unreadable and replaced",
+         [c300](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mLayer1", c300);
+         },
+         Keep, WritesOf({"mLayer1"}), "mLayer1", "910"},
+        {"254-character value is read",
+         [c254](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mLayerFrom2", c254);
+         },
+         [c254](PlugInSettingsRecord& e) { e.mLayerFrom2 = c254; },
+         {},
+         "mLayerFrom2",
+         c254},
+        {"255-character value does not fit with its zero byte",
+         [c255](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutString(kKey, "mLayerFrom2", c255);
+         },
+         Keep, WritesOf({"mLayerFrom2"}), "mLayerFrom2", "451"},
+        {"DWORD 1 reads as the one-byte text 1 and is off as a switch",
+         [](MemoryRegistry& r) {
+             StoreDefaults(r);
+             r.PutDword(kKey, "mIsCheck1", 1);
+             r.PutDword(kKey, "mLayer1", 1);
+         },
+         [](PlugInSettingsRecord& e) {
+             e.mIsCheck1 = 0;
+             e.mLayer1 = "\x01";
+         },
+         {}},
+        {"values in another key are not seen",
+         [](MemoryRegistry& r) {
+             r.PutString("SOFTWARE\\Gelvintra\\VEK\\Other", "mIsCheck1", "0");
+             r.PutString("SOFTWARE\\Gelvintra\\VEK", "mIsCheck1", "0");
+         },
+         Keep, AllWrites()},
+    };
+}
+
+class SettingsLoaderTest : public testing::Test {
+  protected:
+    void TearDown() override {
+        EXPECT_EQ(registry.KeysOpen(), 0) << "a key was left open";
+        EXPECT_EQ(registry.BadCloses(), 0);
+        EXPECT_EQ(registry.KeysOpened(), registry.KeysClosed());
+    }
+
+    MemoryRegistry registry;
+    RegistryBackendGuard guard{registry};
+};
+
+TEST(SettingDefaults, ListTheFifteenValuesInLoadOrder) {
+    const SettingKind kinds[kSettingCount] = {
+        SettingKind::Switch,   SettingKind::Text,   SettingKind::Text,  SettingKind::Text,     SettingKind::Color,
+        SettingKind::LineType, SettingKind::Switch, SettingKind::Color, SettingKind::LineType, SettingKind::Switch,
+        SettingKind::Text,     SettingKind::Text,   SettingKind::Text,  SettingKind::Color,    SettingKind::LineType};
+    for (int i = 0; i < kSettingCount; ++i) {
+        SCOPED_TRACE(kNames[i]);
+        EXPECT_STREQ(kSettingDefaults[i].name, kNames[i]);
+        EXPECT_STREQ(kSettingDefaults[i].text, kDefaultTexts[i]);
+        EXPECT_EQ(kSettingDefaults[i].kind, kinds[i]);
+    }
+}
+
+TEST(SwitchOf, IsOnOnlyForTheTextOne) {
+    EXPECT_EQ(SwitchOf("1"), 1);
+    for (const char* text : {"0", "", "TRUE", "true", "01", " 1", "1 ", "2", "-1", "\x01", "on"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(SwitchOf(text), 0);
+    }
+}
+
+TEST_F(SettingsLoaderTest, FillsTheRecordFromEachRegistryState) {
+    for (const LoaderCase& c : LoaderCases()) {
+        SCOPED_TRACE(c.what);
+        registry = MemoryRegistry();
+        c.arrange(registry);
+        Scramble();
+        EXPECT_TRUE(LoadPlugInSettings());
+        PlugInSettingsRecord expected = DefaultRecord();
+        c.expect(expected);
+        EXPECT_EQ(Describe(PlugInSettings), Describe(expected));
+        EXPECT_EQ(registry.Writes(), c.writes);
+        if (c.checkedName != nullptr) {
+            EXPECT_EQ(registry.TextOf(kKey, c.checkedName), c.checkedText);
+        }
+        EXPECT_EQ(registry.KeysOpen(), 0);
+        EXPECT_EQ(registry.BadCloses(), 0);
+    }
+}
+
+TEST_F(SettingsLoaderTest, FirstLoadLeavesAllFifteenDefaultsInTheKey) {
+    LoadPlugInSettings();
+    EXPECT_EQ(registry.ValueCount(kKey), static_cast<size_t>(kSettingCount));
+    for (int i = 0; i < kSettingCount; ++i) {
+        SCOPED_TRACE(kNames[i]);
+        const auto value = registry.ValueOf(kKey, kNames[i]);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->type, MemoryRegistry::kString);
+        EXPECT_EQ(value->data, std::string(kDefaultTexts[i]) + '\0');
+    }
+    // A second load finds everything and writes nothing more.
+    const size_t writes = registry.Writes().size();
+    LoadPlugInSettings();
+    EXPECT_EQ(registry.Writes().size(), writes);
+}
+
+TEST_F(SettingsLoaderTest, KeySpelledInAnotherCaseIsTheSameKey) {
+    registry.PutString("software\\gelvintra\\vek\\vortane", "MISCHECK1", "0");
+    LoadPlugInSettings();
+    EXPECT_EQ(PlugInSettings.mIsCheck1, 0);
+}
+
+struct FailureCase {
+    const char* what;
+    MemoryRegistry::Failures failures;
+    bool stored; // values present before the load
+    size_t writesExpected;
+};
+
+TEST_F(SettingsLoaderTest, RegistryFailuresStillGiveTheDefaultsAndNeverStopTheLoad) {
+    const FailureCase cases[] = {
+        {"cannot create the key", {false, true, false, false}, false, 0},
+        {"cannot set a value", {false, false, false, true}, false, 0},
+        {"cannot open, can write", {true, false, false, false}, true, 15},
+        {"cannot query, can write", {false, false, true, false}, true, 15},
+        {"nothing works", {true, true, true, true}, false, 0},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry = MemoryRegistry();
+        if (c.stored) {
+            for (int i = 0; i < kSettingCount; ++i) {
+                registry.PutString(kKey, kNames[i], "0");
+            }
+        }
+        registry.fail = c.failures;
+        Scramble();
+        EXPECT_TRUE(LoadPlugInSettings());
+        EXPECT_EQ(Describe(PlugInSettings), Describe(DefaultRecord()));
+        EXPECT_EQ(registry.Writes().size(), c.writesExpected);
+        EXPECT_EQ(registry.KeysOpen(), 0) << "a key was left open";
+        EXPECT_EQ(registry.KeysOpened(), registry.KeysClosed());
+        EXPECT_EQ(registry.BadCloses(), 0);
+    }
+}
+
+TEST_F(SettingsLoaderTest, EachReadAndWriteOpensAndClosesItsOwnKey) {
+    // No key: the first read cannot open it and its write creates it; the 14
+    // reads after it open the key, miss the value and write: 1 + 14 * 2 keys.
+    LoadPlugInSettings();
+    EXPECT_EQ(registry.KeysOpened(), 29);
+    // All present: 15 reads, each with its own key.
+    LoadPlugInSettings();
+    EXPECT_EQ(registry.KeysOpened(), 44);
+    EXPECT_EQ(registry.KeysClosed(), 44);
+}
+
+} // namespace
