@@ -1,0 +1,75 @@
+#include "figures/hexagon.h"
+#include "settings/settings.h"
+
+#include <cmath>
+
+namespace {
+
+double Pi() { return 4.0 * std::atan(1.0); }
+
+FigureRecord MakeLine(Point from, Point to) {
+    FigureRecord record{};
+    record.type = kVekLine;
+    record.v[0] = from.x;
+    record.v[1] = from.y;
+    record.v[2] = to.x;
+    record.v[3] = to.y;
+    return record;
+}
+
+} // namespace
+
+std::array<Point, 6> HexagonCorners(Point center, double acrossFlats) {
+    const double pi = Pi();
+    const double step = pi * 2 / 12;
+    const double radius = (acrossFlats * 0.5) / std::cos(step);
+    const double angles[6] = {pi * 0.5, pi - step, step + pi, pi * 0.5 + pi, step * -1.0, step};
+    std::array<Point, 6> corners;
+    for (int i = 0; i < 6; ++i) {
+        corners[i] = Point{center.x + radius * std::cos(angles[i]), center.y + radius * std::sin(angles[i])};
+    }
+    return corners;
+}
+
+LineAttribute MakePen(int32_t color, int32_t lineType) {
+    LineAttribute pen{};
+    pen.color = color;
+    pen.lineType = lineType;
+    pen.one = 1;
+    return pen;
+}
+
+void TagSegment(int segmentId, int number, const char* text) {
+    AttributeValue value{};
+    value.kind = kVekAttributeText;
+    value.text = text;
+    ::VekSgmSetAttribute(segmentId, number, &value);
+}
+
+int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, std::string_view layerText) {
+    enum { C90, C150, C210, C270, C330, C30 };
+    const std::array<Point, 6> c = HexagonCorners(center, acrossFlats);
+    const FigureRecord lines[6] = {MakeLine(c[C30], c[C90]),   MakeLine(c[C330], c[C30]),  MakeLine(c[C270], c[C330]),
+                                   MakeLine(c[C210], c[C270]), MakeLine(c[C150], c[C210]), MakeLine(c[C90], c[C150])};
+    LineAttribute linePen = pen;
+    const int segment = ::VekSgmCreateSegment(0, 0);
+    int previous = 0;
+    for (int i = 0; i < 6; ++i) {
+        FigureRecord line = lines[i];
+        // The first line opens the segment; each further one follows the line before it.
+        previous = i == 0 ? ::VekFigCreateFigure(segment, &line) : ::VekFigInsertFigure(previous, &line);
+        ::VekFigSetLineType2(previous, &linePen);
+    }
+    ::VekSgmChangeLayer(segment, TextToInt(layerText));
+    return segment;
+}
+
+int DrawBoltHexagon(Point center, double acrossFlats) {
+    return DrawHexagon(center, acrossFlats, MakePen(PlugInSettings.mColor1, PlugInSettings.mLType1),
+                       PlugInSettings.mLayer1);
+}
+
+int DrawPlugHexagon(Point center, double acrossFlats) {
+    return DrawHexagon(center, acrossFlats, MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2),
+                       PlugInSettings.mLayer2);
+}

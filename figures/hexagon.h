@@ -1,0 +1,12 @@
+// The hexagon routine both symbols share; only pen and layer differ.
+#pragma once
+
+#include "figures/figures.h"
+#include "host/VekLib.h"
+
+#include <string_view>
+
+LineAttribute MakePen(int32_t color, int32_t lineType);
+// Creates a segment of six lines on the layer named by layerText; returns the segment id.
+int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, std::string_view layerText);
+void TagSegment(int segmentId, int number, const char* text);

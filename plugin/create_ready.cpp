@@ -1,0 +1,20 @@
+#include "host/VekLib.h"
+#include "plugin/commands.h"
+#include "plugin/pending_pass.h"
+#include "settings/settings.h"
+
+int CreateReady() noexcept {
+    try {
+        SetPendingPass(PendingPass::Run);
+        LoadPlugInSettings();
+        ::VekIddClearSysIdData();
+        ::VekEvtSetEventMask(32);
+        PickObject holes{{16, 65538, 0, 0}};
+        ::VekEvtSetObject(&holes);
+        ::VekMsgPutMessage("구멍 범위선택(도면전체:Ctrl+A / 확정:Dialog Open)");
+        ::VekCtlSetExecuteFunc(CreateExecute, "");
+        return 0;
+    } catch (...) {
+        return 0;
+    }
+}

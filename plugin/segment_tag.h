@@ -1,0 +1,12 @@
+// Tags of the drawn symbols and the delete mode that is armed.
+#pragma once
+
+enum class DeleteMode { All, Bolt, Screw };
+
+// True when the segment's attribute holds exactly that text; a missing text is no match.
+bool SegmentHasTag(int segmentId, int number, const char* text);
+// The tag test of a delete mode: all takes either tag.
+bool SegmentCarriesModeTag(int segmentId, DeleteMode mode);
+
+void SetActiveDeleteMode(DeleteMode mode);
+DeleteMode ActiveDeleteMode();

@@ -1,0 +1,364 @@
+#include "figures/figures.h"
+#include "master/master.h"
+#include "settings/settings.h"
+#include "sim/drawing.h"
+#include "sim/host.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <initializer_list>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Item {
+    uint32_t code;
+    double diameter;
+};
+
+// Hole 1 over segment 1, whose circle puts the centre at (10, 20).
+std::string HoleDrawing(const std::vector<Item>& items, std::string_view holeExtra = "",
+                        std::string_view segmentExtra = "") {
+    std::string json = R"({"segments":[{"id":1,"layer":5)" + std::string(segmentExtra) +
+                       R"(,"figures":[{"id":10,"type":2,"cx":10,"cy":20,"r":5}]}],"holes":[{"id":1,"status":0)" +
+                       std::string(holeExtra) + R"(,"segments":[1],"items":[)";
+    for (size_t i = 0; i < items.size(); ++i) {
+        json += (i ? "," : "") + std::string(R"({"code":)") + std::to_string(items[i].code) + R"(,"diameter":)" +
+                std::to_string(items[i].diameter) + "}";
+    }
+    return json + "]}]}";
+}
+
+void FillTable(DimensionTable& table, std::initializer_list<DimensionRow> rows) {
+    table = DimensionTable{};
+    for (const DimensionRow& row : rows) {
+        table.rows[table.count++] = row;
+    }
+}
+
+class FigureTest : public testing::Test {
+  protected:
+    sim::Host host;
+    PlugInSettingsRecord savedSettings = PlugInSettings;
+    DimensionTable savedBolts = BoltTable;
+    DimensionTable savedPlugs = ScrewPlugTable;
+
+    void SetUp() override {
+        sim::SetCurrentHost(&host);
+        PlugInSettings = PlugInSettingsRecord{1, "401", "450", "910", 3, 4, 1, 5, 6, 1, "451", "499", "920", 7, 8};
+        FillTable(BoltTable, {{1, 8, 13, 13}, {2, 10, 16, 17}, {3, 12, 18, 19}});
+        FillTable(ScrewPlugTable, {{1, 8, 0, 12}, {2, 10, 0, 14}});
+    }
+    void TearDown() override {
+        EXPECT_TRUE(host.CheckHoleRecords()) << testing::PrintToString(host.errors);
+        EXPECT_EQ(host.liveHoleRecords(), 0);
+        sim::SetCurrentHost(nullptr);
+        PlugInSettings = savedSettings;
+        BoltTable = savedBolts;
+        ScrewPlugTable = savedPlugs;
+    }
+
+    void Load(std::string_view json) {
+        std::string error;
+        auto drawing = sim::ParseDrawing(json, error);
+        ASSERT_TRUE(drawing) << error;
+        host.drawing = *drawing;
+        host.loaded = *drawing;
+    }
+
+    std::vector<const sim::Segment*> NewSegments() const {
+        std::vector<const sim::Segment*> added;
+        for (size_t i = host.loaded.segments.size(); i < host.drawing.segments.size(); ++i) {
+            added.push_back(&host.drawing.segments[i]);
+        }
+        return added;
+    }
+
+    // The calls the drawing made: everything after the last hole-record release.
+    std::vector<std::string> DrawingCalls() const {
+        std::vector<std::string> names;
+        for (const std::string& line : host.trace) {
+            const size_t at = line.find("Vek");
+            if (at == std::string::npos) {
+                continue;
+            }
+            size_t end = at;
+            while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) {
+                ++end;
+            }
+            names.push_back(line.substr(at, end - at));
+            if (names.back() == "VekHoleFreeHoleData") {
+                names.clear();
+            }
+        }
+        return names;
+    }
+};
+
+std::vector<std::string> HexagonCalls(std::string_view attribute = "VekSgmSetAttribute") {
+    std::vector<std::string> calls{"VekSgmCreateSegment", "VekFigCreateFigure", "VekFigSetLineType2"};
+    for (int i = 0; i < 5; ++i) {
+        calls.insert(calls.end(), {"VekFigInsertFigure", "VekFigSetLineType2"});
+    }
+    calls.insert(calls.end(), {"VekSgmChangeLayer", std::string(attribute)});
+    return calls;
+}
+
+const std::vector<std::string> kHeadCalls{"VekSgmCreateSegment", "VekFigCreateFigure", "VekFigSetLineType2",
+                                          "VekSgmChangeLayer", "VekSgmSetAttribute"};
+
+void ExpectHexagon(const sim::Segment& segment, Point center, double acrossFlats, int color, int lineType, int layer,
+                   int tagNumber, const char* tagText) {
+    enum { C90, C150, C210, C270, C330, C30 };
+    const auto c = HexagonCorners(center, acrossFlats);
+    const Point order[6][2] = {{c[C30], c[C90]},   {c[C330], c[C30]},  {c[C270], c[C330]},
+                               {c[C210], c[C270]}, {c[C150], c[C210]}, {c[C90], c[C150]}};
+    ASSERT_EQ(segment.figures.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const sim::Figure& line = segment.figures[i];
+        EXPECT_EQ(line.type, 1) << i;
+        EXPECT_NEAR(line.v[0], order[i][0].x, 1e-9) << i;
+        EXPECT_NEAR(line.v[1], order[i][0].y, 1e-9) << i;
+        EXPECT_NEAR(line.v[2], order[i][1].x, 1e-9) << i;
+        EXPECT_NEAR(line.v[3], order[i][1].y, 1e-9) << i;
+        EXPECT_EQ(line.color, color) << i;
+        EXPECT_EQ(line.linetype, lineType) << i;
+    }
+    EXPECT_EQ(segment.layer, layer);
+    EXPECT_EQ(segment.attributes, (std::map<int, std::string>{{tagNumber, tagText}}));
+}
+
+void ExpectHead(const sim::Segment& segment, Point center, double radius, int color, int lineType, int layer) {
+    ASSERT_EQ(segment.figures.size(), 1u);
+    const sim::Figure& circle = segment.figures[0];
+    EXPECT_EQ(circle.type, 2);
+    EXPECT_DOUBLE_EQ(circle.v[0], center.x);
+    EXPECT_DOUBLE_EQ(circle.v[1], center.y);
+    EXPECT_DOUBLE_EQ(circle.v[2], radius);
+    EXPECT_EQ(circle.color, color);
+    EXPECT_EQ(circle.linetype, lineType);
+    EXPECT_EQ(segment.layer, layer);
+    EXPECT_EQ(segment.attributes, (std::map<int, std::string>{{8888, "HexBolt1"}}));
+}
+
+TEST_F(FigureTest, BoltItemCallsTheHostInOrderWithItsHead) {
+    Load(HoleDrawing({{401, 10}}));
+    int32_t count = 0;
+    EXPECT_TRUE(DrawBoltFigure(1, count));
+    std::vector<std::string> expected = HexagonCalls();
+    expected.insert(expected.end(), kHeadCalls.begin(), kHeadCalls.end());
+    EXPECT_EQ(DrawingCalls(), expected);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(FigureTest, PlugItemCallsTheHostInOrder) {
+    Load(HoleDrawing({{460, 10}}));
+    int32_t count = 0;
+    EXPECT_TRUE(DrawScrewPlugFigure(1, count));
+    EXPECT_EQ(DrawingCalls(), HexagonCalls());
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(FigureTest, BoltIsAHexagonAndAHeadOnTheBoltLayerInTheirPens) {
+    Load(HoleDrawing({{401, 10}}));
+    int32_t count = 0;
+    ASSERT_TRUE(DrawBoltFigure(1, count));
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), 2u);
+    ExpectHexagon(*added[0], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
+    ExpectHead(*added[1], {10, 20}, 8, 5, 6, 910);
+}
+
+TEST_F(FigureTest, TwoBoltItemsInRangeGiveTwoHexagonsSmallerFirst) {
+    Load(HoleDrawing({{420, 12.5}, {500, 30}, {401, 10}}));
+    int32_t count = 5;
+    ASSERT_TRUE(DrawBoltFigure(1, count));
+    EXPECT_EQ(count, 7);
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), 4u);
+    ExpectHexagon(*added[0], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
+    ExpectHead(*added[1], {10, 20}, 8, 5, 6, 910);
+    ExpectHexagon(*added[2], {10, 20}, 19, 3, 4, 910, 8888, "HexBolt1");
+    ExpectHead(*added[3], {10, 20}, 9, 5, 6, 910);
+}
+
+TEST_F(FigureTest, WithoutTheHeadOptionEachBoltIsOneSegment) {
+    PlugInSettings.mIsCheckHead = 0;
+    Load(HoleDrawing({{401, 10}, {450, 8}}));
+    int32_t count = 0;
+    ASSERT_TRUE(DrawBoltFigure(1, count));
+    EXPECT_EQ(count, 2);
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), 2u);
+    ExpectHexagon(*added[0], {10, 20}, 13, 3, 4, 910, 8888, "HexBolt1");
+    ExpectHexagon(*added[1], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
+}
+
+TEST_F(FigureTest, ItemsOutOfRangeDrawNothingButTheHoleWasRead) {
+    Load(HoleDrawing({{400, 10}, {451, 10}}));
+    int32_t bolts = 3;
+    int32_t plugs = 4;
+    PlugInSettings.mLayerFrom2 = "452";
+    EXPECT_TRUE(DrawBoltFigure(1, bolts));
+    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_EQ(bolts, 3);
+    EXPECT_EQ(plugs, 4);
+    EXPECT_TRUE(NewSegments().empty());
+}
+
+TEST_F(FigureTest, AHoleWithoutItemsDrawsNothing) {
+    Load(HoleDrawing({}));
+    int32_t count = 0;
+    EXPECT_TRUE(DrawBoltFigure(1, count));
+    EXPECT_TRUE(DrawScrewPlugFigure(1, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(NewSegments().empty());
+}
+
+struct LayerCase {
+    const char* text;
+    int layer;
+};
+
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class LayerTextTest : public FigureTest, public testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerTextTest, BothBoltSegmentsAndThePlugGoOnTheLayerNumber) {
+    PlugInSettings.mLayer1 = GetParam().text;
+    PlugInSettings.mLayer2 = GetParam().text;
+    PlugInSettings.mLayerTo1 = "460";
+    Load(HoleDrawing({{455, 10}}));
+    int32_t bolts = 0;
+    int32_t plugs = 0;
+    ASSERT_TRUE(DrawBoltFigure(1, bolts));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), 3u);
+    for (const sim::Segment* segment : added) {
+        EXPECT_EQ(segment->layer, GetParam().layer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, LayerTextTest,
+                         testing::Values(LayerCase{"910", 910}, LayerCase{"", 0}, LayerCase{" 12x", 12},
+                                         LayerCase{"layer", 0}));
+
+TEST_F(FigureTest, PlugIsOneTaggedHexagonWhateverTheHeadOptionSays) {
+    for (int head : {0, 1}) {
+        PlugInSettings.mIsCheckHead = head;
+        Load(HoleDrawing({{470, 10.5}}));
+        int32_t count = 0;
+        ASSERT_TRUE(DrawScrewPlugFigure(1, count));
+        EXPECT_EQ(count, 1);
+        const auto added = NewSegments();
+        ASSERT_EQ(added.size(), 1u) << "head " << head;
+        ExpectHexagon(*added[0], {10, 20}, 14, 7, 8, 920, 8889, "HexBolt2");
+    }
+}
+
+TEST_F(FigureTest, AnItemInBothRangesGetsBothFiguresFromTheirOwnTables) {
+    PlugInSettings.mLayerTo1 = "460";
+    PlugInSettings.mIsCheckHead = 0;
+    Load(HoleDrawing({{455, 10}}));
+    int32_t bolts = 0;
+    int32_t plugs = 0;
+    ASSERT_TRUE(DrawBoltFigure(1, bolts));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_EQ(bolts, 1);
+    EXPECT_EQ(plugs, 1);
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), 2u);
+    ExpectHexagon(*added[0], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
+    ExpectHexagon(*added[1], {10, 20}, 14, 7, 8, 920, 8889, "HexBolt2");
+}
+
+TEST_F(FigureTest, DefaultBoundsSplitAt450And451) {
+    PlugInSettings.mIsCheckHead = 0;
+    Load(HoleDrawing({{450, 8}, {451, 10}}));
+    int32_t bolts = 0;
+    int32_t plugs = 0;
+    ASSERT_TRUE(DrawBoltFigure(1, bolts));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_EQ(bolts, 1);
+    EXPECT_EQ(plugs, 1);
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), 2u);
+    ExpectHexagon(*added[0], {10, 20}, 13, 3, 4, 910, 8888, "HexBolt1");
+    ExpectHexagon(*added[1], {10, 20}, 14, 7, 8, 920, 8889, "HexBolt2");
+}
+
+TEST_F(FigureTest, AnItemNoRowQualifiesForGetsNoFigureAndNoCount) {
+    PlugInSettings.mIsCheckHead = 0;
+    // 6 is below every bolt row; the later item still draws with its own row.
+    Load(HoleDrawing({{401, 6}, {402, 10}, {460, 6}}));
+    int32_t bolts = 0;
+    int32_t plugs = 0;
+    ASSERT_TRUE(DrawBoltFigure(1, bolts));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_EQ(bolts, 1);
+    EXPECT_EQ(plugs, 0);
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), 1u);
+    ExpectHexagon(*added[0], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
+}
+
+TEST_F(FigureTest, AnEmptyTableDrawsNothing) {
+    BoltTable.count = 0;
+    ScrewPlugTable.count = 0;
+    Load(HoleDrawing({{401, 10}, {460, 10}}));
+    int32_t bolts = 0;
+    int32_t plugs = 0;
+    EXPECT_TRUE(DrawBoltFigure(1, bolts));
+    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_EQ(bolts + plugs, 0);
+    EXPECT_TRUE(NewSegments().empty());
+}
+
+struct FigureFault {
+    const char* name;
+    std::string json;
+};
+
+void PrintTo(const FigureFault& c, std::ostream* os) { *os << c.name; }
+
+class FigureFaultTest : public FigureTest, public testing::WithParamInterface<FigureFault> {};
+
+TEST_P(FigureFaultTest, AnUnreadableHoleGetsNothingAndIsNotCounted) {
+    Load(GetParam().json);
+    int32_t bolts = 2;
+    int32_t plugs = 3;
+    EXPECT_FALSE(DrawBoltFigure(1, bolts));
+    EXPECT_FALSE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_EQ(bolts, 2);
+    EXPECT_EQ(plugs, 3);
+    EXPECT_TRUE(NewSegments().empty());
+    for (const std::string& line : host.trace) {
+        for (const char* call : {"VekSgmCreateSegment", "VekFigCreateFigure", "VekSgmSetAttribute"}) {
+            EXPECT_EQ(line.find(call), std::string::npos) << line;
+        }
+    }
+}
+
+const std::vector<Item> kBothKinds{{401, 10}, {460, 10}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FigureFaultTest,
+    testing::Values(FigureFault{"read", HoleDrawing(kBothKinds, R"(,"fault":"read")")},
+                    FigureFault{"segments", HoleDrawing(kBothKinds, R"(,"fault":"segments")")},
+                    FigureFault{"figures", HoleDrawing(kBothKinds, "", R"(,"fault":"figures")")},
+                    FigureFault{"nofigures", HoleDrawing(kBothKinds, "", R"(,"fault":"nofigures")")},
+                    FigureFault{"status", R"({"segments":[{"id":1,"figures":[{"id":10,"type":2,"cx":1,"cy":2,"r":5}]}],
+                        "holes":[{"id":1,"status":2,"segments":[1],"items":[{"code":401,"diameter":10}]}]})"},
+                    FigureFault{"nocircle",
+                                R"({"segments":[{"id":1,"figures":[{"id":10,"type":1,"x1":0,"y1":0,"x2":1,"y2":1}]}],
+                        "holes":[{"id":1,"status":0,"segments":[1],"items":[{"code":401,"diameter":10}]}]})"},
+                    FigureFault{"nohole", R"({"segments":[],"holes":[]})"}),
+    [](const testing::TestParamInfo<FigureFault>& info) { return std::string(info.param.name); });
+
+} // namespace
