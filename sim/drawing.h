@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ struct Figure {
 struct Segment {
     int id = 0;
     int layer = 0;
-    std::map<int, std::string> attributes;
+    std::map<int, std::string> attributes; // UTF-8
+    std::set<int> nullAttributes;          // given as null: a text attribute without text
     std::vector<Figure> figures;
     std::string fault; // "", "figures" or "nofigures"
 };

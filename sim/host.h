@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,17 +63,29 @@ class Host {
     bool RunScript(std::string_view script, std::string& error);
     bool RunCommand(std::string_view command, std::string& error);
 
-    // Appends "error: ..." for each hole record still held; true when no
-    // misuse at all was seen.
+    // Appends "error: ..." for each hole record still held (and each
+    // selection list left open); true when no misuse at all was seen.
     bool CheckHoleRecords();
     int liveHoleRecords() const { return static_cast<int>(mLiveRecords.size()); }
+
+    // Set when a module callback threw; the script stops there.
+    std::string moduleFailure;
 
     void Print(std::string line);
     void Trace(std::string line);
 
     // Internals the VekLib calls use.
     uint64_t AllocateHoleRecord(HoleRecord& record, const Hole& hole);
-    void FreeHoleRecord(HoleRecord& record);
+    // False (with an error line) for a record never filled or freed twice.
+    bool FreeHoleRecord(HoleRecord& record);
+    // A new segment or figure id, above every id the drawing holds or held.
+    int NewId();
+    // The CP949 text of a text attribute, stable while the segment lives and
+    // the attribute is unchanged; nullptr when the attribute has no text.
+    const char* AttributeText(int segmentId, int number, const std::string& utf8);
+    void ForgetSegment(int segmentId);
+    // "fn1", "fn2", ... in order of first appearance; "null" for none.
+    std::string CallbackName(const void* function);
 
     int nextListHandle = 1;
     struct OpenList {
@@ -81,18 +95,33 @@ class Host {
     std::vector<OpenList> openLists;
 
   private:
+    // Runs one module callback with the crash report naming it; nullopt when it threw.
+    std::optional<int> CallModule(const std::string& what, const std::function<int()>& call);
+    bool StartCommand(bool preStartFirst, std::string& error);
+    bool SendEvent(int event, int& result, std::string& error);
+    bool Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate,
+              std::string& error);
+
     struct LiveRecord {
         uint64_t token;
-        MachiningItem* items;
+        int hole;
+        std::unique_ptr<MachiningItem[]> items;
     };
     std::vector<LiveRecord> mLiveRecords;
-    std::set<uint64_t> mFreedTokens;
+    std::map<uint64_t, int> mFreedTokens; // token -> hole
     uint64_t mNextToken = 1;
+    int mHighestIssuedId = 0;
+    std::map<std::pair<int, int>, std::string> mAttributeTexts;
+    std::map<const void*, int> mCallbackNumbers;
 };
 
-// The host the VekLib calls act on.
+// The host the VekLib calls act on (a spare one when none is set).
 Host& CurrentHost();
 void SetCurrentHost(Host* host);
+
+// The module callback running now, e.g. "execute(7)"; "" outside one. The
+// crash report reads it, so it never allocates.
+const char* RunningCallback();
 
 // Texts cross the host boundary in CP949.
 std::string Cp949ToUtf8(std::string_view text);

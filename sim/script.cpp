@@ -1,0 +1,126 @@
+#include "sim/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool ToInt(const std::string& word, int& out) {
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+bool ToDouble(const std::string& word, double& out) {
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out);
+}
+
+} // namespace
+
+std::vector<std::string> SplitScript(std::string_view script) {
+    std::vector<std::string> texts;
+    size_t start = 0;
+    for (size_t i = 0; i <= script.size(); ++i) {
+        if (i == script.size() || script[i] == ';' || script[i] == '\n') {
+            const std::string_view text = Trim(script.substr(start, i - start));
+            if (!text.empty()) {
+                texts.emplace_back(text);
+            }
+            start = i + 1;
+        }
+    }
+    return texts;
+}
+
+bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::string& error) {
+    command = ScriptCommand{};
+    command.text = std::string(Trim(text));
+    const std::vector<std::string> words = Words(command.text);
+    const auto fail = [&](const std::string& why) {
+        error = "script command \"" + command.text + "\": " + why;
+        return false;
+    };
+    if (words.empty()) {
+        return fail("empty command");
+    }
+    const std::string& verb = words[0];
+    if (verb == "start" || verb == "confirm") {
+        if (words.size() != 1) {
+            return fail("takes no arguments");
+        }
+        command.kind = verb == "start" ? ScriptCommand::Kind::Start : ScriptCommand::Kind::Confirm;
+        return true;
+    }
+    if (verb == "event") {
+        if (words.size() != 2 || !ToInt(words[1], command.number)) {
+            return fail("expected event N with an integer N");
+        }
+        command.kind = ScriptCommand::Kind::Event;
+        return true;
+    }
+    if (verb == "pick") {
+        if (words.size() == 2 && words[1] == "all") {
+            command.kind = ScriptCommand::Kind::PickAll;
+            return true;
+        }
+        if (words.size() >= 2 && words[1] == "segment") {
+            if (words.size() != 3 || !ToInt(words[2], command.number)) {
+                return fail("expected pick segment N with a segment id N");
+            }
+            command.kind = ScriptCommand::Kind::PickSegment;
+            return true;
+        }
+        if (words.size() >= 2 && words[1] == "box") {
+            if (words.size() != 6) {
+                return fail("expected pick box X1 Y1 X2 Y2");
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (!ToDouble(words[2 + i], command.box[i])) {
+                    return fail("\"" + words[2 + i] + "\" is not a number");
+                }
+            }
+            command.kind = ScriptCommand::Kind::PickBox;
+            return true;
+        }
+        return fail("expected pick all, pick segment N or pick box X1 Y1 X2 Y2");
+    }
+    return fail("unknown command (commands: start, pick all, pick segment N, pick box X1 Y1 X2 Y2, event N, "
+                "confirm)");
+}
+
+bool ParseScript(std::string_view script, std::vector<ScriptCommand>& commands, std::string& error) {
+    commands.clear();
+    for (const std::string& text : SplitScript(script)) {
+        ScriptCommand command;
+        if (!ParseScriptCommand(text, command, error)) {
+            return false;
+        }
+        commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+} // namespace sim

@@ -1,0 +1,134 @@
+// A tiny module for testing the harness end to end: it registers, prompts,
+// walks the selection and draws one line. Some events misbehave on purpose.
+#include "host/VekLib.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kEchoLayer = 910;
+constexpr int kEchoTagNumber = 8888;
+
+int EchoAltReady();
+
+int CountSelection(int& holes) {
+    int entries = 0;
+    holes = 0;
+    const intptr_t list = ::VekIddOpenSelIdData(1);
+    SelectionEntry entry{};
+    for (int r = ::VekIddGetHeadSelIdData(list, &entry); r != -1; r = ::VekIddGetNextSelIdData(list, &entry)) {
+        ++entries;
+        ElementRef element{entry.second, entry.segment};
+        const int hole = ::VekHolGetHoleId(&element);
+        HoleRecord record{};
+        if (hole != -1 && ::VekHolGetHoleData(hole, &record) != -1) {
+            ++holes;
+            ::VekHoleFreeHoleData(&record);
+        }
+    }
+    ::VekIddCloseSelIdData(list);
+    return entries;
+}
+
+void DrawLine(int length) {
+    const int segment = ::VekSgmCreateSegment(0, 0);
+    FigureRecord line{};
+    line.type = kVekLine;
+    line.v[2] = length;
+    line.v[3] = length;
+    const int figure = ::VekFigCreateFigure(segment, &line);
+    LineAttribute pen{};
+    pen.color = 5;
+    pen.lineType = 1;
+    pen.one = 1;
+    ::VekFigSetLineType2(figure, &pen);
+    ::VekSgmChangeLayer(segment, kEchoLayer);
+    AttributeValue tag{};
+    tag.kind = kVekAttributeText;
+    tag.text = "Echo";
+    ::VekSgmSetAttribute(segment, kEchoTagNumber, &tag);
+}
+
+// Deliberately not noexcept: some events stand for a faulty module.
+int EchoExecute(int event) {
+    switch (event) {
+    case kVekEventConfirm: {
+        int holes = 0;
+        // Nothing picked: switch to the other ready function, as a delete mode would.
+        if (CountSelection(holes) == 0) {
+            ::VekCtlSetReadyFunc(EchoAltReady, "");
+            return kVekReadyReplaced;
+        }
+        return kVekHandled;
+    }
+    case kVekEventProcess: {
+        int holes = 0;
+        const int entries = CountSelection(holes);
+        DrawLine(entries);
+        char text[96];
+        std::snprintf(text, sizeof text, "선택 %d\n구멍 %d", entries, holes);
+        ::VekDlgMessageBox(text);
+        return kVekHandled;
+    }
+    case 13: { // crash
+        volatile int* nowhere = nullptr;
+        *nowhere = 13;
+        return kVekHandled;
+    }
+    case 14: // an exception out of a callback
+        throw std::runtime_error("echo");
+    case 21: { // a hole record never freed
+        HoleRecord record{};
+        ::VekHolGetHoleData(1, &record);
+        return kVekHandled;
+    }
+    case 22: { // freed twice
+        HoleRecord record{};
+        if (::VekHolGetHoleData(1, &record) != -1) {
+            ::VekHoleFreeHoleData(&record);
+            ::VekHoleFreeHoleData(&record);
+        }
+        return kVekHandled;
+    }
+    case 23: { // freed without a read
+        HoleRecord record{};
+        ::VekHoleFreeHoleData(&record);
+        return kVekHandled;
+    }
+    default:
+        return kVekUnhandled;
+    }
+}
+
+int EchoCompare(int element) { return ::VekElmGetType(element) == kVekCircle ? 1 : 0; }
+
+int EchoReady() {
+    ::VekIddClearSysIdData();
+    ::VekEvtSetEventMask(32);
+    PickObject pick{{16, 65538, 0, 0}};
+    ::VekEvtSetObject(&pick);
+    ::VekMsgPutMessage("에코: 구멍 선택");
+    ::VekCtlSetExecuteFunc(EchoExecute, "");
+    return 0;
+}
+
+// The other mode picks circles only.
+int EchoAltReady() {
+    ::VekEvtSetEventMask(32);
+    ::VekEvtSetCompareFunction(EchoCompare);
+    ::VekMsgPutCursorMessage("Alt");
+    ::VekMsgPutMessage("에코: 원 선택");
+    ::VekCtlSetExecuteFunc(EchoExecute, "");
+    return 0;
+}
+
+int EchoPreStart() { return 0; }
+
+void EchoNoOp() {}
+
+} // namespace
+
+extern "C" int Startup(intptr_t, intptr_t, intptr_t, intptr_t hostArg) {
+    return ::VekCtlRegisterVekLib2(EchoReady, EchoPreStart, EchoNoOp, hostArg) > 0 ? 0 : -1;
+}

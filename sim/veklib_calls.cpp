@@ -1,0 +1,537 @@
+// The host library's calls over the simulated drawing. Each appends one
+// trace line: the call, its arguments and its result.
+#include "host/VekLib.h"
+#include "sim/host.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+using sim::CurrentHost;
+using sim::Host;
+
+namespace {
+
+std::string Num(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
+std::string Hex(intptr_t value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%" PRIx64, static_cast<uint64_t>(value));
+    return buffer;
+}
+
+// A text as printed: UTF-8 on one line, a line feed as the two characters \n.
+std::string Printable(const char* cp949) {
+    std::string out;
+    for (const char c : sim::Cp949ToUtf8(cp949)) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Quoted(const char* cp949) {
+    if (cp949 == nullptr) {
+        return "null";
+    }
+    std::string out = "\"";
+    for (const char c : Printable(cp949)) {
+        if (c == '"') {
+            out += "\\\"";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Pair(int first, int second) {
+    std::string out = "{";
+    out += std::to_string(first);
+    out += ", ";
+    out += std::to_string(second);
+    out += '}';
+    return out;
+}
+
+template <typename Function> std::string Fn(Function function) {
+    return CurrentHost().CallbackName(reinterpret_cast<const void*>(function));
+}
+
+std::string FigureText(const FigureRecord* figure) {
+    if (figure == nullptr) {
+        return "null";
+    }
+    std::string out = std::to_string(figure->type);
+    const int used = figure->type == kVekCircle ? 3 : 4;
+    for (int i = 0; i < used; ++i) {
+        out += ' ';
+        out += Num(figure->v[i]);
+    }
+    return "{" + out + "}";
+}
+
+template <typename Result> Result Traced(const char* name, const std::string& args, Result result) {
+    CurrentHost().Trace(std::string(name) + "(" + args + ") = " + std::to_string(result));
+    return result;
+}
+
+// Nothing may unwind into the module: a failure inside the host is a -1.
+template <typename Body> auto Guarded(const char* name, Body body) noexcept -> decltype(body()) {
+    try {
+        return body();
+    } catch (...) {
+        try {
+            CurrentHost().Trace(std::string(name) + ": internal error of the simulated host");
+        } catch (...) {
+        }
+        return -1;
+    }
+}
+
+int PrintLine(const char* name, const char* prefix, const char* text) {
+    if (text == nullptr) {
+        return Traced(name, "null", -1);
+    }
+    CurrentHost().Print(prefix + Printable(text));
+    return Traced(name, Quoted(text), 0);
+}
+
+} // namespace
+
+extern "C" {
+
+int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpFunc third, intptr_t startupArg) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        host.registeredReady = ready;
+        host.currentReady = ready;
+        host.preStart = preStart;
+        host.noOp = third;
+        host.registeredArg = startupArg;
+        // One at a time: the names are numbered in order of appearance.
+        std::string args = Fn(ready);
+        args += ", " + Fn(preStart);
+        args += ", " + Fn(third);
+        args += ", " + Hex(startupArg);
+        return Traced(name, args, host.registerResult);
+    });
+}
+
+int VekCtlSetExecuteFunc(VekExecuteFunc execute, const char* text) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        CurrentHost().execute = execute;
+        return Traced(name, Fn(execute) + ", " + Quoted(text), 0);
+    });
+}
+
+int VekCtlSetReadyFunc(VekReadyFunc ready, const char* text) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        CurrentHost().currentReady = ready;
+        return Traced(name, Fn(ready) + ", " + Quoted(text), 0);
+    });
+}
+
+int VekEvtSetEventMask(int mask) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        CurrentHost().eventMask = mask;
+        return Traced(name, std::to_string(mask), 0);
+    });
+}
+
+int VekEvtSetObject(PickObject* object) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (object == nullptr) {
+            return Traced(name, "null", -1);
+        }
+        Host& host = CurrentHost();
+        host.pickObject = *object;
+        host.pickArmed = true;
+        // A new pick object starts a pick of its own: no filter from an earlier one.
+        host.compare = nullptr;
+        const std::string args = std::to_string(object->value[0]) + ", " + std::to_string(object->value[1]) + ", " +
+                                 std::to_string(object->value[2]) + ", " + std::to_string(object->value[3]);
+        return Traced(name, args, 0);
+    });
+}
+
+int VekEvtSetCompareFunction(VekCompareFunc compare) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        CurrentHost().compare = compare;
+        return Traced(name, Fn(compare), 0);
+    });
+}
+
+int VekMsgPutMessage(const char* text) {
+    const char* const name = __func__;
+    return Guarded(name, [&] { return PrintLine(name, "prompt: ", text); });
+}
+
+int VekMsgPutCursorMessage(const char* text) {
+    const char* const name = __func__;
+    return Guarded(name, [&] { return PrintLine(name, "cursor: ", text); });
+}
+
+int VekDlgMessageBox(const char* text) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (text == nullptr) {
+            return Traced(name, "null", -1);
+        }
+        Host& host = CurrentHost();
+        const std::string printable = Printable(text);
+        host.Print("message: " + printable);
+        int result = 1;
+        if (host.onMessageBox) {
+            result = host.onMessageBox(sim::Cp949ToUtf8(text));
+        }
+        return Traced(name, Quoted(text), result);
+    });
+}
+
+int VekIddClearSysIdData() {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        CurrentHost().selection.clear();
+        return Traced(name, "", 0);
+    });
+}
+
+intptr_t VekIddOpenSelIdData(int kind) {
+    const char* const name = __func__;
+    return Guarded(name, [&]() -> intptr_t {
+        Host& host = CurrentHost();
+        const intptr_t handle = host.nextListHandle++;
+        host.openLists.push_back({handle, 0});
+        return Traced(name, std::to_string(kind), handle);
+    });
+}
+
+namespace {
+
+int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head) {
+    Host& host = CurrentHost();
+    const auto open = std::find_if(host.openLists.begin(), host.openLists.end(),
+                                   [&](const Host::OpenList& l) { return l.handle == list; });
+    if (open == host.openLists.end() || entry == nullptr) {
+        return Traced(name, std::to_string(list) + (entry == nullptr ? ", null" : ", (not open)"), -1);
+    }
+    if (head) {
+        open->next = 0;
+    }
+    if (open->next >= host.selection.size()) {
+        return Traced(name, std::to_string(list) + ", end", -1);
+    }
+    *entry = host.selection[open->next++];
+    return Traced(
+        name,
+        std::to_string(list) + ", {" + std::to_string(entry->segment) + ", " + std::to_string(entry->second) + "}", 0);
+}
+
+} // namespace
+
+int VekIddGetHeadSelIdData(intptr_t list, SelectionEntry* entry) {
+    const char* const name = __func__;
+    return Guarded(name, [&] { return FetchEntry(name, list, entry, true); });
+}
+
+int VekIddGetNextSelIdData(intptr_t list, SelectionEntry* entry) {
+    const char* const name = __func__;
+    return Guarded(name, [&] { return FetchEntry(name, list, entry, false); });
+}
+
+int VekIddCloseSelIdData(intptr_t list) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const auto open = std::find_if(host.openLists.begin(), host.openLists.end(),
+                                       [&](const Host::OpenList& l) { return l.handle == list; });
+        if (open == host.openLists.end()) {
+            const std::string error = "error: selection list " + std::to_string(list) + " closed but not open";
+            host.errors.push_back(error);
+            host.Trace("# " + error);
+            return Traced(name, std::to_string(list), -1);
+        }
+        host.openLists.erase(open);
+        return Traced(name, std::to_string(list), 0);
+    });
+}
+
+int VekHolGetHoleId(ElementRef* element) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (element == nullptr) {
+            return Traced(name, "null", -1);
+        }
+        // The module hands the selection entry over swapped: {element, segment}.
+        const int elementId = element->first;
+        const int segmentId = element->second;
+        const std::string args = Pair(elementId, segmentId);
+        Host& host = CurrentHost();
+        sim::Segment* owner = nullptr;
+        if (host.drawing.FindFigure(elementId, &owner) == nullptr || owner->id != segmentId) {
+            return Traced(name, args, -1);
+        }
+        for (const sim::Hole& hole : host.drawing.holes) {
+            if (std::find(hole.segments.begin(), hole.segments.end(), segmentId) != hole.segments.end()) {
+                return Traced(name, args, hole.id);
+            }
+        }
+        return Traced(name, args, -1);
+    });
+}
+
+int VekHolGetHoleData(int holeId, HoleRecord* record) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const sim::Hole* hole = host.drawing.FindHole(holeId);
+        if (record == nullptr || hole == nullptr || hole->fault == "read") {
+            return Traced(name, std::to_string(holeId), -1);
+        }
+        host.AllocateHoleRecord(*record, *hole);
+        return Traced(name,
+                      std::to_string(holeId) + ", {status " + std::to_string(record->status) + ", " +
+                          std::to_string(record->itemCount) + " items}",
+                      0);
+    });
+}
+
+int VekHoleFreeHoleData(HoleRecord* record) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (record == nullptr) {
+            return Traced(name, "null", -1);
+        }
+        return Traced(name, "record", CurrentHost().FreeHoleRecord(*record) ? 0 : -1);
+    });
+}
+
+int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        const std::string args = std::to_string(holeId) + ", " + std::to_string(capacity);
+        const sim::Hole* hole = CurrentHost().drawing.FindHole(holeId);
+        if (hole == nullptr || hole->fault == "segments" || (entries == nullptr && capacity > 0)) {
+            return Traced(name, args, -1);
+        }
+        const int count = std::min(static_cast<int>(hole->segments.size()), std::max(capacity, 0));
+        for (int i = 0; i < count; ++i) {
+            entries[i].value[0] = hole->segments[i];
+            entries[i].value[1] = hole->id;
+        }
+        return Traced(name, args, count);
+    });
+}
+
+int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacity) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (entry == nullptr) {
+            return Traced(name, "null", 0);
+        }
+        const int segmentId = entry->value[0];
+        const std::string args = Pair(segmentId, entry->value[1]) + ", " + std::to_string(capacity);
+        const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        if (segment == nullptr || segment->fault == "figures" || (records == nullptr && capacity > 0)) {
+            return Traced(name, args, 0);
+        }
+        if (segment->figures.empty() || segment->fault == "nofigures") {
+            return Traced(name, args, -1);
+        }
+        const int count = std::min(static_cast<int>(segment->figures.size()), std::max(capacity, 0));
+        for (int i = 0; i < count; ++i) {
+            const sim::Figure& figure = segment->figures[i];
+            records[i] = FigureRecord{};
+            records[i].type = figure.type;
+            std::copy(std::begin(figure.v), std::end(figure.v), records[i].v);
+        }
+        return Traced(name, args, count);
+    });
+}
+
+int VekSgmCreateSegment(int a, int b) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        sim::Segment segment;
+        segment.id = host.NewId();
+        host.drawing.segments.push_back(segment);
+        return Traced(name, std::to_string(a) + ", " + std::to_string(b), segment.id);
+    });
+}
+
+namespace {
+
+sim::Figure FigureFrom(const FigureRecord& record, int id) {
+    sim::Figure figure;
+    figure.id = id;
+    figure.type = record.type;
+    std::copy(record.v, record.v + 4, figure.v);
+    return figure;
+}
+
+} // namespace
+
+int VekFigCreateFigure(int segmentId, FigureRecord* figure) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const std::string args = std::to_string(segmentId) + ", " + FigureText(figure);
+        sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        if (segment == nullptr || figure == nullptr) {
+            return Traced(name, args, -1);
+        }
+        const int id = host.NewId();
+        // NewId may scan the drawing but never changes it: the segment stays put.
+        segment->figures.push_back(FigureFrom(*figure, id));
+        return Traced(name, args, id);
+    });
+}
+
+int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const std::string args = std::to_string(previousFigureId) + ", " + FigureText(figure);
+        sim::Segment* segment = nullptr;
+        if (figure == nullptr || host.drawing.FindFigure(previousFigureId, &segment) == nullptr) {
+            return Traced(name, args, -1);
+        }
+        const int id = host.NewId();
+        const auto previous = std::find_if(segment->figures.begin(), segment->figures.end(),
+                                           [&](const sim::Figure& f) { return f.id == previousFigureId; });
+        segment->figures.insert(previous + 1, FigureFrom(*figure, id));
+        return Traced(name, args, id);
+    });
+}
+
+int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (attribute == nullptr) {
+            return Traced(name, std::to_string(figureId) + ", null", -1);
+        }
+        const std::string args = std::to_string(figureId) + ", {color " + std::to_string(attribute->color) +
+                                 ", linetype " + std::to_string(attribute->lineType) + ", " +
+                                 std::to_string(attribute->one) + "}";
+        sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId);
+        if (figure == nullptr) {
+            return Traced(name, args, -1);
+        }
+        figure->color = attribute->color;
+        figure->linetype = attribute->lineType;
+        return Traced(name, args, 0);
+    });
+}
+
+int VekSgmChangeLayer(int segmentId, int layer) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        const std::string args = std::to_string(segmentId) + ", " + std::to_string(layer);
+        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        if (segment == nullptr) {
+            return Traced(name, args, -1);
+        }
+        segment->layer = layer;
+        return Traced(name, args, 0);
+    });
+}
+
+int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        std::string args = std::to_string(segmentId) + ", " + std::to_string(number);
+        if (value == nullptr) {
+            return Traced(name, args + ", null", -1);
+        }
+        args += ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
+        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        // Text attributes are the only kind this host keeps.
+        if (segment == nullptr || value->kind != kVekAttributeText || value->text == nullptr) {
+            return Traced(name, args, -1);
+        }
+        segment->attributes[number] = sim::Cp949ToUtf8(value->text);
+        segment->nullAttributes.erase(number);
+        return Traced(name, args, 0);
+    });
+}
+
+int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const std::string args = std::to_string(segmentId) + ", " + std::to_string(number);
+        sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        if (segment == nullptr || value == nullptr) {
+            return Traced(name, args, -1);
+        }
+        if (segment->nullAttributes.count(number) != 0) {
+            value->kind = kVekAttributeText;
+            value->text = nullptr;
+            return Traced(name, args + ", {2, null}", 0);
+        }
+        const auto found = segment->attributes.find(number);
+        if (found == segment->attributes.end()) {
+            return Traced(name, args, -1);
+        }
+        value->kind = kVekAttributeText;
+        value->text = host.AttributeText(segmentId, number, found->second);
+        return Traced(name, args + ", {2, " + Quoted(value->text) + "}", 0);
+    });
+}
+
+int VekElmGetType(int element) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        const sim::Figure* figure = CurrentHost().drawing.FindFigure(element);
+        return Traced(name, std::to_string(element), figure != nullptr ? figure->type : -1);
+    });
+}
+
+int VekElmGetSegment(int element) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        sim::Segment* owner = nullptr;
+        CurrentHost().drawing.FindFigure(element, &owner);
+        return Traced(name, std::to_string(element), owner != nullptr ? owner->id : -1);
+    });
+}
+
+int VekSgmDeleteSegment(int segmentId) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        auto& segments = host.drawing.segments;
+        const auto found =
+            std::find_if(segments.begin(), segments.end(), [&](const sim::Segment& s) { return s.id == segmentId; });
+        if (found == segments.end()) {
+            return Traced(name, std::to_string(segmentId), -1);
+        }
+        segments.erase(found);
+        host.ForgetSegment(segmentId);
+        // A hole keeps no reference to a segment that is gone.
+        for (sim::Hole& hole : host.drawing.holes) {
+            std::erase(hole.segments, segmentId);
+        }
+        return Traced(name, std::to_string(segmentId), 0);
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,194 @@
+#include "sim/drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kGood = R"({
+  "segments": [
+    {"id": 1, "layer": 3, "attributes": {"8888": "HexBolt1", "9": null}, "figures": [
+      {"id": 10, "type": 2, "cx": 1.5, "cy": -2, "r": 5, "color": 4, "linetype": 1},
+      {"id": 11, "type": 1, "x1": 0, "y1": 0, "x2": 1e2, "y2": -0.25}
+    ]},
+    {"id": 2, "fault": "nofigures", "figures": [{"id": 12, "type": 3}]},
+    {"id": 3, "fault": null}
+  ],
+  "holes": [
+    {"id": 7, "status": 2, "segments": [1, 2], "items": [{"code": 4294967295, "diameter": 8.5}], "fault": "read"}
+  ]
+})";
+
+TEST(SimDrawingReader, ReadsEveryFieldOfAWellFormedDrawing) {
+    std::string error;
+    const auto drawing = sim::ParseDrawing(kGood, error);
+    ASSERT_TRUE(drawing) << error;
+    ASSERT_EQ(drawing->segments.size(), 3u);
+    const sim::Segment& first = drawing->segments[0];
+    EXPECT_EQ(first.id, 1);
+    EXPECT_EQ(first.layer, 3);
+    EXPECT_EQ(first.attributes.at(8888), "HexBolt1");
+    EXPECT_EQ(first.nullAttributes, std::set<int>{9});
+    ASSERT_EQ(first.figures.size(), 2u);
+    EXPECT_EQ(first.figures[0].type, 2);
+    EXPECT_DOUBLE_EQ(first.figures[0].v[0], 1.5);
+    EXPECT_DOUBLE_EQ(first.figures[0].v[1], -2);
+    EXPECT_DOUBLE_EQ(first.figures[0].v[2], 5);
+    EXPECT_EQ(first.figures[0].color, 4);
+    EXPECT_EQ(first.figures[0].linetype, 1);
+    EXPECT_DOUBLE_EQ(first.figures[1].v[2], 100);
+    EXPECT_DOUBLE_EQ(first.figures[1].v[3], -0.25);
+    EXPECT_EQ(first.figures[1].color, 0);
+    EXPECT_EQ(drawing->segments[1].fault, "nofigures");
+    EXPECT_EQ(drawing->segments[1].figures[0].type, 3);
+    EXPECT_EQ(drawing->segments[2].fault, "");
+    ASSERT_EQ(drawing->holes.size(), 1u);
+    const sim::Hole& hole = drawing->holes[0];
+    EXPECT_EQ(hole.id, 7);
+    EXPECT_EQ(hole.status, 2);
+    EXPECT_EQ(hole.segments, (std::vector<int>{1, 2}));
+    ASSERT_EQ(hole.items.size(), 1u);
+    EXPECT_EQ(hole.items[0].code, 4294967295u);
+    EXPECT_DOUBLE_EQ(hole.items[0].diameter, 8.5);
+    EXPECT_EQ(hole.fault, "read");
+}
+
+TEST(SimDrawingReader, TakesAnEmptyDrawingAndAByteOrderMark) {
+    std::string error;
+    EXPECT_TRUE(sim::ParseDrawing("{}", error)) << error;
+    EXPECT_TRUE(sim::ParseDrawing("\xEF\xBB\xBF{\"segments\": [], \"holes\": []}", error)) << error;
+}
+
+TEST(SimDrawingReader, DecodesEscapesIntoUtf8) {
+    std::string error;
+    const auto drawing = sim::ParseDrawing(
+        R"({"segments": [{"id": 1, "attributes": {"1": "a\"b\\c\n\u00e9\uD83D\uDE00\uAD6C", "2": "구멍"}}]})", error);
+    ASSERT_TRUE(drawing) << error;
+    EXPECT_EQ(drawing->segments[0].attributes.at(1), "a\"b\\c\n\xC3\xA9\xF0\x9F\x98\x80\xEA\xB5\xAC");
+    EXPECT_EQ(drawing->segments[0].attributes.at(2), "구멍");
+}
+
+struct BadDrawing {
+    const char* name;
+    const char* json;
+    const char* error;
+};
+
+void PrintTo(const BadDrawing& c, std::ostream* os) { *os << c.name; }
+
+class SimDrawingReaderErrors : public testing::TestWithParam<BadDrawing> {};
+
+TEST_P(SimDrawingReaderErrors, NameTheLineAndTheField) {
+    std::string error;
+    EXPECT_FALSE(sim::ParseDrawing(GetParam().json, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+// clang-format off
+const BadDrawing kBadDrawings[] = {
+    {"empty", "", "1: the file holds no JSON value"},
+    {"not_json", "segments", "1: expected a value, found 's'"},
+    {"top_is_array", "[]", "1: expected an object for the drawing"},
+    {"trailing_text", "{} x", "1: unexpected text after the end of the document"},
+    {"unknown_top_field", "{\n\"segment\": []}", "2: segment: not a field of the drawing"},
+    {"segments_not_array", "{\"segments\": {}}", "1: segments: expected an array"},
+    {"missing_comma", "{\"segments\": [\n{\"id\": 1}\n{\"id\": 2}]}", "3: segments: expected ',' or ']' after an item, found '{'"},
+    {"missing_colon", "{\"segments\" []}", "1: segments: expected ':' after the field name, found '['"},
+    {"unclosed_object", "{\"segments\": [\n", "2: segments[0]: expected a value, found the end of the file"},
+    {"unquoted_key", "{segments: []}", "1: expected a field name in quotes, found 's'"},
+    {"duplicate_key", "{\"holes\": [],\n \"holes\": []}", "2: holes: the field is given twice"},
+    {"figure_type_not_int",
+     "{\"segments\": [\n {\"id\": 1},\n {\"id\": 2},\n {\"id\": 3},\n {\"id\": 4, \"figures\": [\n  {\"id\": 5,\n   \"type\": \"line\"}]}]}",
+     "7: segments[3].figures[0].type: expected an integer"},
+    {"fractional_id", "{\"segments\": [{\"id\": 1.5}]}", "1: segments[0].id: expected an id (an integer from 1 to 999999999)"},
+    {"zero_id", "{\"segments\": [{\"id\": 0}]}", "1: segments[0].id: expected an id (an integer from 1 to 999999999)"},
+    {"huge_layer", "{\"segments\": [{\"id\": 1, \"layer\": 2147483648}]}", "1: segments[0].layer: expected an integer"},
+    {"missing_id", "{\"segments\": [\n{\"layer\": 1}]}", "2: segments[0]: missing field \"id\""},
+    {"missing_type", "{\"segments\": [{\"id\": 1, \"figures\": [{\"id\": 2}]}]}", "1: segments[0].figures[0]: missing field \"type\""},
+    {"line_without_y2", "{\"segments\": [{\"id\": 1, \"figures\": [{\"id\": 2, \"type\": 1, \"x1\": 0, \"y1\": 0, \"x2\": 1}]}]}",
+     "1: segments[0].figures[0]: missing field \"y2\""},
+    {"radius_on_a_line", "{\"segments\": [{\"id\": 1, \"figures\": [{\"id\": 2, \"type\": 1, \"x1\": 0, \"y1\": 0, \"x2\": 1, \"y2\": 1,\n \"r\": 3}]}]}",
+     "2: segments[0].figures[0].r: not a field of a line (type 1)"},
+    {"x1_on_a_circle", "{\"segments\": [{\"id\": 1, \"figures\": [{\"id\": 2, \"type\": 2, \"cx\": 0, \"cy\": 0, \"r\": 1, \"x1\": 3}]}]}",
+     "1: segments[0].figures[0].x1: not a field of a circle (type 2)"},
+    {"coordinate_is_text", "{\"segments\": [{\"id\": 1, \"figures\": [{\"id\": 2, \"type\": 2, \"cx\": \"0\", \"cy\": 0, \"r\": 1}]}]}",
+     "1: segments[0].figures[0].cx: expected a number"},
+    {"unknown_segment_field", "{\"segments\": [{\"id\": 1, \"colour\": 3}]}", "1: segments[0].colour: not a field of a segment"},
+    {"duplicate_segment_id", "{\"segments\": [{\"id\": 4},\n{\"id\": 4}]}", "2: segments[1].id: another segment has the id 4"},
+    {"duplicate_figure_id_across_segments",
+     "{\"segments\": [{\"id\": 1, \"figures\": [{\"id\": 9, \"type\": 3}]},\n{\"id\": 2, \"figures\": [{\"id\": 9, \"type\": 3}]}]}",
+     "2: segments[1].figures[0].id: another figure has the id 9"},
+    {"duplicate_hole_id", "{\"holes\": [{\"id\": 1}, {\"id\": 1}]}", "1: holes[1].id: another hole has the id 1"},
+    {"hole_names_missing_segment", "{\"segments\": [{\"id\": 1}], \"holes\": [{\"id\": 1, \"segments\": [1,\n 8]}]}",
+     "2: holes[0].segments[1]: no segment has the id 8"},
+    {"hole_before_missing_segment", "{\"holes\": [{\"id\": 1, \"segments\": [3]}], \"segments\": []}",
+     "1: holes[0].segments[0]: no segment has the id 3"},
+    {"segment_listed_twice", "{\"segments\": [{\"id\": 1}], \"holes\": [{\"id\": 1, \"segments\": [1, 1]}]}",
+     "1: holes[0].segments[1]: segment 1 is listed twice"},
+    {"segment_in_two_holes", "{\"segments\": [{\"id\": 1}], \"holes\": [{\"id\": 1, \"segments\": [1]}, {\"id\": 2, \"segments\": [1]}]}",
+     "1: holes[1].segments[0]: segment 1 already belongs to hole 1"},
+    {"bad_hole_fault", "{\"holes\": [{\"id\": 1, \"fault\": \"figures\"}]}", "1: holes[0].fault: expected null, \"read\" or \"segments\""},
+    {"bad_segment_fault", "{\"segments\": [{\"id\": 1, \"fault\": \"read\"}]}",
+     "1: segments[0].fault: expected null, \"figures\" or \"nofigures\""},
+    {"fault_not_text", "{\"segments\": [{\"id\": 1, \"fault\": 1}]}", "1: segments[0].fault: expected null, \"figures\" or \"nofigures\""},
+    {"negative_code", "{\"holes\": [{\"id\": 1, \"items\": [{\"code\": -1, \"diameter\": 3}]}]}",
+     "1: holes[0].items[0].code: expected a code from 0 to 4294967295"},
+    {"item_without_diameter", "{\"holes\": [{\"id\": 1, \"items\": [{\"code\": 1}]}]}", "1: holes[0].items[0]: missing field \"diameter\""},
+    {"attribute_key_not_number", "{\"segments\": [{\"id\": 1, \"attributes\": {\"x8\": \"a\"}}]}",
+     "1: segments[0].attributes.x8: expected an attribute number as the field name"},
+    {"attribute_value_number", "{\"segments\": [{\"id\": 1, \"attributes\": {\"8\": 8}}]}", "1: segments[0].attributes.8: expected a text or null"},
+    {"unterminated_text", "{\"segments\": [{\"id\": 1, \"attributes\": {\"8\": \"abc\n\"}}]}",
+     "1: segments[0].attributes.8: the text has no closing quote on its line"},
+    {"bad_escape", "{\"holes\": [{\"id\": 1, \"fault\": \"re\\qd\"}]}", "1: holes[0].fault: unknown escape \\q"},
+    {"lone_surrogate", "{\"holes\": [{\"id\": 1, \"fault\": \"\\uD800\"}]}", "1: holes[0].fault: a \\u surrogate without its pair"},
+    {"nul_escape", "{\"holes\": [{\"id\": 1, \"fault\": \"\\u0000\"}]}", "1: holes[0].fault: a NUL character inside a text"},
+    {"invalid_utf8", "{\"holes\": [{\"id\": 1, \"fault\": \"\xC3\x28\"}]}", "1: holes[0].fault: the text is not valid UTF-8"},
+    {"overlong_utf8", "{\"holes\": [{\"id\": 1, \"fault\": \"\xE0\x80\xAF\"}]}", "1: holes[0].fault: the text is not valid UTF-8"},
+    {"leading_plus", "{\"holes\": [{\"id\": +1}]}", "1: holes[0].id: expected a value, found '+'"},
+    {"leading_zero", "{\"holes\": [{\"id\": 01}]}", "1: holes[0].id: malformed number"},
+    {"number_too_big", "{\"holes\": [{\"id\": 1, \"status\": 1e999}]}", "1: holes[0].status: number out of range"},
+    {"bare_minus", "{\"holes\": [{\"id\": -}]}", "1: holes[0].id: expected digits in a number"},
+    {"nan_word", "{\"holes\": [{\"id\": NaN}]}", "1: holes[0].id: expected a value, found 'N'"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, SimDrawingReaderErrors, testing::ValuesIn(kBadDrawings),
+                         [](const testing::TestParamInfo<BadDrawing>& info) { return std::string(info.param.name); });
+
+TEST(SimDrawingReader, RefusesNestingDeeperThanItCanFollow) {
+    std::string error;
+    const std::string deep = "{\"segments\": " + std::string(200, '[') + std::string(200, ']') + "}";
+    EXPECT_FALSE(sim::ParseDrawing(deep, error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+}
+
+// Every prefix and every single-byte change of a good file is either a
+// drawing or one error line with a line number: never a crash.
+TEST(SimDrawingReader, NeverCrashesOnCutOrDamagedInput) {
+    const std::string good = kGood;
+    const char replacements[] = {'\0', '"', '{', ']', ',', ':', '-', 'e', '\\', '\n', '\xFF'};
+    size_t checked = 0;
+    auto check = [&](const std::string& text) {
+        std::string error;
+        if (!sim::ParseDrawing(text, error)) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << error;
+            EXPECT_TRUE(!error.empty() && error[0] >= '1' && error[0] <= '9') << error;
+        }
+        ++checked;
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        check(good.substr(0, cut));
+    }
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (const char c : replacements) {
+            std::string damaged = good;
+            damaged[at] = c;
+            check(damaged);
+        }
+    }
+    EXPECT_EQ(checked, good.size() * (1 + sizeof replacements));
+}
+
+} // namespace
