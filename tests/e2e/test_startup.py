@@ -48,7 +48,9 @@ class StartupTest(WineTestCase):
         for exe_dir, finds in [("App/Bin", True), ("Cad", True), ("", False)]:
             with self.subTest(exe_dir=exe_dir or "drive root"):
                 install = Install(self.tmp, exe_dir, master=False)
-                Install.put_master_files(os.path.normpath(os.path.join(install.bin, os.pardir, "vek_ap")))
+                # At the drive root the files sit in V:\vek_ap, yet the empty base
+                # folder leaves "\vek_ap\..." to the current drive (Z: here).
+                Install.put_master_files(os.path.join(self.tmp, "vek_ap") if not exe_dir else install.vek_ap)
                 exe = f"{drive.letter}:\\" + (exe_dir.replace("/", "\\") + "\\" if exe_dir else "") + "vekhost.exe"
                 run = install.run(EMPTY, "start; event 0", exe=exe, cwd="/")
                 self.assertEqual(run.rc, 0, run.stderr)
