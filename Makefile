@@ -35,10 +35,49 @@ test-wine: cross
 check: cross
 	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin
 
-test: build check test-native test-wine
+test: build check test-native test-wine fuzz-smoke valgrind
 
 demo: cross
 	tools/demo $(CROSS) out
+
+# Benchmarks in $(BUILD)/bench (native Release, no sanitizers) and the Wine
+# run of the real DLL; prints one table (see bench/README.md).
+bench: cross
+	tools/bench $(BUILD)
+
+# libFuzzer targets in $(BUILD)/fuzz (clang, ASan + UBSan), each for a fixed time.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 4
+.PHONY: fuzz-smoke valgrind
+fuzz: deps
+	tools/fuzz $(BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: deps
+	tools/fuzz --smoke $(BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# The native end-to-end tests under valgrind, in $(BUILD)/valgrind (no sanitizers).
+# gtest prints test parameters it has no printer for byte by byte, padding
+# included; the loader reads rpath strings eight bytes at a time (dlopen of
+# the iconv modules).
+VALGRIND_SUPP := $(BUILD)/valgrind/known-false-positives.supp
+VALGRIND_RUN := valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
+    --suppressions=$(VALGRIND_SUPP)
+valgrind: deps
+	cmake -S . -B $(BUILD)/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTANE_SANITIZE=OFF >/dev/null
+	@for kind in Cond Value8; do \
+	    printf '{\n gtest-parameter-bytes-%s\n Memcheck:%s\n ...\n fun:_ZN7testing8internal20PrintBytesInObjectToEPKhmPSo\n}\n' \
+	        $$kind $$kind; done > $(VALGRIND_SUPP)
+	@printf '{\n loader-rpath-strncmp\n Memcheck:Addr8\n fun:strncmp\n fun:is_dst\n}\n' >> $(VALGRIND_SUPP)
+	cmake --build $(BUILD)/valgrind -j $(JOBS) --target plugin_tests
+	$(VALGRIND_RUN) $(BUILD)/valgrind/tests/plugin_tests --gtest_brief=1
+	@if cmake --build $(BUILD)/valgrind --target help | grep ' vekhost_native$$' >/dev/null; then \
+	    set -e; cmake --build $(BUILD)/valgrind -j $(JOBS) --target vekhost_native; \
+	    harness=$$(find $(BUILD)/valgrind -name vekhost_native -type f -perm -u+x | head -1); \
+	    for drawing in samples/*.json; do \
+	        echo "valgrind: vekhost_native $$drawing"; \
+	        $(VALGRIND_RUN) $$harness $$drawing --run "start; pick all; confirm" >/dev/null; \
+	    done; \
+	else echo "valgrind: no vekhost_native target yet, the harness runs are left out"; fi
 
 clean:
 	rm -rf $(BUILD) out
