@@ -70,14 +70,14 @@ valgrind: deps
 	@printf '{\n loader-rpath-strncmp\n Memcheck:Addr8\n fun:strncmp\n fun:is_dst\n}\n' >> $(VALGRIND_SUPP)
 	cmake --build $(BUILD)/valgrind -j $(JOBS) --target plugin_tests
 	$(VALGRIND_RUN) $(BUILD)/valgrind/tests/plugin_tests --gtest_brief=1
-	@if cmake --build $(BUILD)/valgrind --target help | grep ' vekhost_native$$' >/dev/null; then \
-	    set -e; cmake --build $(BUILD)/valgrind -j $(JOBS) --target vekhost_native; \
-	    harness=$$(find $(BUILD)/valgrind -name vekhost_native -type f -perm -u+x | head -1); \
-	    for drawing in samples/*.json; do \
-	        echo "valgrind: vekhost_native $$drawing"; \
-	        $(VALGRIND_RUN) $$harness $$drawing --run "start; pick all; confirm" >/dev/null; \
-	    done; \
-	else echo "valgrind: no vekhost_native target yet, the harness runs are left out"; fi
+	cmake --build $(BUILD)/valgrind -j $(JOBS) --target vekhost_native
+	mkdir -p $(BUILD)/valgrind/vek_ap && cp samples/Vortane1.txt samples/Vortane2.txt $(BUILD)/valgrind/vek_ap/
+	@set -e; for drawing in samples/*.json; do \
+	    echo "valgrind: vekhost_native $$drawing"; \
+	    $(VALGRIND_RUN) $(BUILD)/valgrind/tests/vekhost_native $$drawing --run "start; pick all; confirm" \
+	        > $(BUILD)/valgrind/run.log; \
+	    grep -q '^message: -\.' $(BUILD)/valgrind/run.log || { cat $(BUILD)/valgrind/run.log; exit 1; }; \
+	done
 
 clean:
 	rm -rf $(BUILD) out
