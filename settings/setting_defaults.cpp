@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
-// Constant-initialised: usable from any other static initialiser.
-constinit const std::string SettingsSubkey = "Vortane";
+// Read only from callbacks, never during static initialisation.
+const std::string SettingsSubkey = "Vortane";
 
 constinit const SettingDefault kSettingDefaults[kSettingCount] = {
     {"mIsCheck1", "1", SettingKind::Switch},
