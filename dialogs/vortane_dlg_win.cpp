@@ -1,0 +1,235 @@
+#include "dialogs/master_file_editor.h"
+#include "dialogs/static_bitmap.h"
+#include "dialogs/vek_st_color_dlg.h"
+#include "dialogs/vek_st_ltype_dlg.h"
+#include "dialogs/vortane_dlg.h"
+#include "pens/pens.h"
+#include "res/resource.h"
+#include "settings/settings.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kGroup1Controls[] = {IDC_LABEL_CODE1,  IDC_LAYER_FROM1, IDC_TILDE1,      IDC_LAYER_TO1,  IDC_HINT_CODE1,
+                                   IDC_LABEL_LAYER1, IDC_LAYER1,      IDC_HINT_LAYER1, IDC_LABEL_PEN1, IDC_CHECK_HEAD};
+constexpr int kGroup2Controls[] = {IDC_LABEL_CODE2,  IDC_LAYER_FROM2, IDC_TILDE2,      IDC_LAYER_TO2, IDC_HINT_CODE2,
+                                   IDC_LABEL_LAYER2, IDC_LAYER2,      IDC_HINT_LAYER2, IDC_LABEL_PEN2};
+constexpr int kImageControls[] = {IDC_LTYPE1, IDC_LTYPE2, IDC_LTYPE_HEAD};
+
+const char* DefaultOf(const char* valueName) {
+    for (const SettingDefault& setting : kSettingDefaults) {
+        if (std::strcmp(setting.name, valueName) == 0) {
+            return setting.text;
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+VortaneDlg::VortaneDlg(CWnd* parent) : CDialog(IDD_VORTANE, parent) {
+    mColorStatic1.mColorName = "MAINCOLOR01";
+    mColorStatic2.mColorName = "MAINCOLOR01";
+    mColorStaticHead.mColorName = "MAINCOLOR01";
+}
+
+void VortaneDlg::DoDataExchange(DataExchange& dx) {
+    CDialog::DoDataExchange(dx);
+    dx.Check(IDC_CHECK1, mIsCheck1);
+    dx.Text(IDC_LAYER_FROM1, mLayerFrom1);
+    dx.Text(IDC_LAYER_TO1, mLayerTo1);
+    dx.Text(IDC_LAYER1, mLayer1);
+    dx.Control(IDC_COLOR1, mColorStatic1);
+    dx.Check(IDC_CHECK_HEAD, mIsCheckHead);
+    dx.Control(IDC_COLOR_HEAD, mColorStaticHead);
+    dx.Check(IDC_CHECK2, mIsCheck2);
+    dx.Text(IDC_LAYER_FROM2, mLayerFrom2);
+    dx.Text(IDC_LAYER_TO2, mLayerTo2);
+    dx.Text(IDC_LAYER2, mLayer2);
+    dx.Control(IDC_COLOR2, mColorStatic2);
+}
+
+BOOL VortaneDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    LoadSettings();
+    ShowLineTypeBitmap(1, mLType1);
+    ShowLineTypeBitmap(2, mLType2);
+    ShowLineTypeBitmap(3, mLTypeHead);
+    UpdateControlStates();
+    return TRUE;
+}
+
+void VortaneDlg::OnDestroy() {
+    for (int id : kImageControls) {
+        ReleaseStaticBitmap(GetDlgItem(id));
+    }
+}
+
+std::string VortaneDlg::ReadOrDefault(const char* valueName) {
+    std::string text;
+    if (!ReadSetting(mSubKey, valueName, text)) {
+        text = DefaultOf(valueName);
+        WriteSetting(mSubKey, valueName, text);
+    }
+    return text;
+}
+
+void VortaneDlg::LoadSettings() {
+    const auto loadSwitch = [this](const char* valueName, int& member, int controlId) {
+        member = SwitchOf(ReadOrDefault(valueName));
+        ::CheckDlgButton(GetSafeHwnd(), controlId, member != 0 ? BST_CHECKED : BST_UNCHECKED);
+    };
+    const auto loadText = [this](const char* valueName, std::string& member, int controlId) {
+        member = ReadOrDefault(valueName);
+        ::SetDlgItemTextA(GetSafeHwnd(), controlId, member.c_str());
+    };
+    loadSwitch("mIsCheck1", mIsCheck1, IDC_CHECK1);
+    loadText("mLayerFrom1", mLayerFrom1, IDC_LAYER_FROM1);
+    loadText("mLayerTo1", mLayerTo1, IDC_LAYER_TO1);
+    loadText("mLayer1", mLayer1, IDC_LAYER1);
+    mColorStatic1.mColorName = ReadOrDefault("mColor1");
+    mLType1 = ReadOrDefault("mLType1");
+    loadSwitch("mIsCheckHead", mIsCheckHead, IDC_CHECK_HEAD);
+    mColorStaticHead.mColorName = ReadOrDefault("mColorHead");
+    mLTypeHead = ReadOrDefault("mLTypeHead");
+    loadSwitch("mIsCheck2", mIsCheck2, IDC_CHECK2);
+    loadText("mLayerFrom2", mLayerFrom2, IDC_LAYER_FROM2);
+    loadText("mLayerTo2", mLayerTo2, IDC_LAYER_TO2);
+    loadText("mLayer2", mLayer2, IDC_LAYER2);
+    mColorStatic2.mColorName = ReadOrDefault("mColor2");
+    mLType2 = ReadOrDefault("mLType2");
+}
+
+void VortaneDlg::SaveSettings() const {
+    const auto onOff = [](int member) { return member != 0 ? "1" : "0"; };
+    WriteSetting(mSubKey, "mIsCheck1", onOff(mIsCheck1));
+    WriteSetting(mSubKey, "mLayerFrom1", mLayerFrom1);
+    WriteSetting(mSubKey, "mLayerTo1", mLayerTo1);
+    WriteSetting(mSubKey, "mLayer1", mLayer1);
+    WriteSetting(mSubKey, "mColor1", mColorStatic1.mColorName);
+    WriteSetting(mSubKey, "mLType1", mLType1);
+    WriteSetting(mSubKey, "mIsCheckHead", onOff(mIsCheckHead));
+    WriteSetting(mSubKey, "mColorHead", mColorStaticHead.mColorName);
+    WriteSetting(mSubKey, "mLTypeHead", mLTypeHead);
+    WriteSetting(mSubKey, "mIsCheck2", onOff(mIsCheck2));
+    WriteSetting(mSubKey, "mLayerFrom2", mLayerFrom2);
+    WriteSetting(mSubKey, "mLayerTo2", mLayerTo2);
+    WriteSetting(mSubKey, "mLayer2", mLayer2);
+    WriteSetting(mSubKey, "mColor2", mColorStatic2.mColorName);
+    WriteSetting(mSubKey, "mLType2", mLType2);
+}
+
+void VortaneDlg::UpdateControlStates() {
+    for (int id : kGroup1Controls) {
+        ::EnableWindow(GetDlgItem(id), mIsCheck1 != 0);
+    }
+    for (int id : kGroup2Controls) {
+        ::EnableWindow(GetDlgItem(id), mIsCheck2 != 0);
+    }
+}
+
+void VortaneDlg::ShowLineTypeBitmap(int which, std::string name) {
+    const int target = which == 1 ? IDC_LTYPE1 : which == 2 ? IDC_LTYPE2 : IDC_LTYPE_HEAD;
+    SetStaticBitmap(GetDlgItem(target), LineTypeBitmapOf(name));
+}
+
+bool VortaneDlg::OnCommand(int id, int code) {
+    if (code == BN_CLICKED) { // also STN_CLICKED of the swatches and images
+        switch (id) {
+        case IDC_CHECK1:
+            OnCheck1();
+            return true;
+        case IDC_CHECK2:
+            OnCheck2();
+            return true;
+        case IDC_CHECK_HEAD:
+            OnCheckHead();
+            return true;
+        case IDC_DELETE_ALL:
+            OnDeleteMode(0);
+            return true;
+        case IDC_DELETE_BOLTS:
+            OnDeleteMode(1);
+            return true;
+        case IDC_DELETE_SCREWS:
+            OnDeleteMode(2);
+            return true;
+        case IDC_MASTER_FILE1:
+            OnMasterFile(MasterKind::Bolt);
+            return true;
+        case IDC_MASTER_FILE2:
+            OnMasterFile(MasterKind::ScrewPlug);
+            return true;
+        case IDC_COLOR1:
+            OnColorPick(mColorStatic1, "mColor1");
+            return true;
+        case IDC_COLOR2:
+            OnColorPick(mColorStatic2, "mColor2");
+            return true;
+        case IDC_COLOR_HEAD:
+            OnColorPick(mColorStaticHead, "mColorHead");
+            return true;
+        case IDC_LTYPE1:
+            OnLineTypePick(mLType1, 1, "mLType1");
+            return true;
+        case IDC_LTYPE2:
+            OnLineTypePick(mLType2, 2, "mLType2");
+            return true;
+        case IDC_LTYPE_HEAD:
+            OnLineTypePick(mLTypeHead, 3, "mLTypeHead");
+            return true;
+        default:
+            break;
+        }
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+// The handlers flip the member; the automatic check box flips itself on the same click.
+void VortaneDlg::OnCheck1() {
+    mIsCheck1 = mIsCheck1 == 0 ? 1 : 0;
+    UpdateControlStates();
+}
+
+void VortaneDlg::OnCheck2() {
+    mIsCheck2 = mIsCheck2 == 0 ? 1 : 0;
+    UpdateControlStates();
+}
+
+void VortaneDlg::OnCheckHead() {
+    mIsCheckHead = mIsCheckHead == 0 ? 1 : 0;
+    UpdateControlStates();
+}
+
+void VortaneDlg::OnDeleteMode(int mode) {
+    mDeleteMode = mode;
+    OnOK();
+}
+
+void VortaneDlg::OnMasterFile(MasterKind kind) {
+    OpenInTextEditor(MasterFileForEditor(kind));
+    OnCancel();
+}
+
+void VortaneDlg::OnColorPick(StaticMainColor& swatch, const char* valueName) {
+    VekStColorDlg picker(this);
+    picker.SelectName(swatch.mColorName);
+    if (picker.DoModal() != IDOK) {
+        return;
+    }
+    swatch.mColorName = picker.mCurName;
+    InvalidateRect(nullptr, FALSE);
+    WriteSetting(mSubKey, valueName, swatch.mColorName);
+}
+
+void VortaneDlg::OnLineTypePick(std::string& lineType, int which, const char* valueName) {
+    VekStLTypeDlg picker(this);
+    picker.SelectName(lineType);
+    if (picker.DoModal() != IDOK) {
+        return;
+    }
+    lineType = picker.mCurName;
+    ShowLineTypeBitmap(which, lineType);
+    WriteSetting(mSubKey, valueName, lineType);
+}

@@ -1,0 +1,714 @@
+// The --ui automation: a second thread that drives the module's real
+// dialogs with real window messages, one command at a time, each on the
+// dialog in front.
+#include "sim/ui_automation.h"
+#include "ui/screen_shot.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a dialog may take to appear, or to take in a command.
+constexpr auto kDialogWait = std::chrono::seconds(15);
+constexpr auto kPoll = std::chrono::milliseconds(5);
+
+struct UiCommand {
+    std::string verb;
+    int id = 0;
+    std::string value; // text, key name, file or milliseconds
+    std::string source;
+};
+
+struct KeyName {
+    const char* name;
+    UINT vk;
+};
+
+constexpr KeyName kKeys[] = {
+    {"RETURN", VK_RETURN}, {"ENTER", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE},    {"SPACE", VK_SPACE},
+    {"TAB", VK_TAB},       {"UP", VK_UP},        {"DOWN", VK_DOWN},     {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},
+    {"HOME", VK_HOME},     {"END", VK_END},      {"BACK", VK_BACK},     {"DELETE", VK_DELETE},
+};
+
+std::optional<UINT> VirtualKeyOf(const std::string& name) {
+    for (const KeyName& key : kKeys) {
+        if (::lstrcmpiA(key.name, name.c_str()) == 0) {
+            return key.vk;
+        }
+    }
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+        return static_cast<UINT>(name[0]);
+    }
+    return std::nullopt;
+}
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return "";
+    }
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool ParseInt(const std::string& text, int& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || parsed < INT_MIN || parsed > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ParseUiScript(const std::string& script, std::vector<UiCommand>& commands, std::string& error) {
+    size_t start = 0;
+    while (start <= script.size()) {
+        size_t end = script.find(';', start);
+        if (end == std::string::npos) {
+            end = script.size();
+        }
+        const std::string piece = script.substr(start, end - start);
+        start = end + 1;
+        const std::string text = Trim(piece);
+        if (text.empty()) {
+            continue;
+        }
+        UiCommand command;
+        command.source = text;
+        const size_t space = text.find(' ');
+        command.verb = text.substr(0, space);
+        std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
+        const auto takeId = [&]() {
+            const size_t gap = rest.find(' ');
+            const std::string idText = Trim(rest.substr(0, gap));
+            rest = gap == std::string::npos ? "" : rest.substr(gap + 1);
+            return ParseInt(idText, command.id);
+        };
+        const auto fail = [&](const char* why) {
+            error = "'" + text + "': " + why;
+            return false;
+        };
+        const std::string& verb = command.verb;
+        if (verb == "ok" || verb == "cancel" || verb == "close") {
+            if (!Trim(rest).empty()) {
+                return fail("takes no arguments");
+            }
+        } else if (verb == "click" || verb == "dblclick" || verb == "focus") {
+            if (!takeId() || !Trim(rest).empty()) {
+                return fail("needs one control id");
+            }
+        } else if (verb == "text") {
+            if (!takeId()) {
+                return fail("needs a control id");
+            }
+            command.value = rest; // may be empty, may hold blanks
+        } else if (verb == "check") {
+            if (!takeId() || (Trim(rest) != "0" && Trim(rest) != "1")) {
+                return fail("needs a control id and 0 or 1");
+            }
+            command.value = Trim(rest);
+        } else if (verb == "key") {
+            command.value = Trim(rest);
+            if (!VirtualKeyOf(command.value)) {
+                return fail("unknown key name");
+            }
+        } else if (verb == "dump" || verb == "shot") {
+            command.value = Trim(rest);
+            if (command.value.empty()) {
+                return fail("needs a file name");
+            }
+        } else if (verb == "wait") {
+            int ms = 0;
+            if (!ParseInt(Trim(rest), ms) || ms < 0) {
+                return fail("needs milliseconds");
+            }
+            command.value = Trim(rest);
+        } else {
+            return fail("unknown command");
+        }
+        commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+std::wstring Widen(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    return out + "\"";
+}
+
+// Script paths may be Unix paths; under Wine the root is drive Z:.
+std::wstring WindowsPath(const std::string& path) {
+    std::string p = path;
+    if (!p.empty() && p[0] == '/') {
+        p = "Z:" + p;
+        for (char& c : p) {
+            if (c == '/') {
+                c = '\\';
+            }
+        }
+    }
+    return Widen(p);
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+    HANDLE file = ::CreateFileW(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == data.size();
+}
+
+std::string ClassOf(HWND window) {
+    wchar_t name[128] = {};
+    ::GetClassNameW(window, name, 128);
+    return Narrow(name);
+}
+
+std::string TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+        return {};
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                          5000, &copied);
+    text.resize(static_cast<size_t>(copied));
+    return Narrow(text);
+}
+
+// ---- Which message the dialog's thread has taken from its queue ----
+//
+// A marker posted behind an action is taken from the queue only once the
+// action's messages have been handled, or by the loop of a dialog that the
+// action opened; a message hook on that thread sees it go.
+
+// Numbered across all runs of the automation in the process, as the hook's record is.
+std::atomic<unsigned long long> gMarkersPosted{0};
+std::atomic<unsigned long long> gMarkerSeen{0};
+UINT gMarkerMessage = 0;
+
+LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    if (code >= 0 && wParam == PM_REMOVE) {
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg->message == gMarkerMessage && msg->wParam > gMarkerSeen.load()) {
+            gMarkerSeen.store(msg->wParam);
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct FoundDialog {
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindFrontDialog(HWND window, LPARAM param) noexcept {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) || !::IsWindowEnabled(window) ||
+        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
+        return TRUE;
+    }
+    reinterpret_cast<FoundDialog*>(param)->window = window;
+    return FALSE; // the first in z-order is in front
+}
+
+// The visible, enabled top-level dialog of this process that is in front.
+HWND FrontDialog() {
+    FoundDialog found;
+    ::EnumWindows(FindFrontDialog, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
+struct HiddenDialogs {
+    HWND except;
+    bool any = false;
+};
+
+BOOL CALLBACK FindHiddenDialog(HWND window, LPARAM param) noexcept {
+    auto* search = reinterpret_cast<HiddenDialogs*>(param);
+    if (window != search->except && !::IsWindowVisible(window) && ::lstrcmpiA(ClassOf(window).c_str(), "#32770") == 0) {
+        search->any = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool Gone(HWND window) { return !::IsWindow(window) || !::IsWindowVisible(window); }
+
+class Automation {
+  public:
+    std::vector<UiCommand> commands;
+    std::atomic<bool> hostDone{false};
+    std::string error;
+    std::thread thread;
+
+    void Run() noexcept {
+        try {
+            for (const UiCommand& command : commands) {
+                if (!RunCommand(command)) {
+                    break;
+                }
+            }
+        } catch (...) {
+            error = "internal error";
+        }
+        if (!error.empty()) {
+            CancelUntilTheHostIsDone();
+        }
+        for (auto& [thread, hook] : mHooks) {
+            ::UnhookWindowsHookEx(hook);
+        }
+        mHooks.clear();
+    }
+
+  private:
+    std::map<DWORD, HHOOK> mHooks;
+    std::map<HINSTANCE, std::vector<std::pair<int, std::vector<uint32_t>>>> mModuleBitmaps;
+
+    // After a failed command the rest of the script cannot run: dialogs are
+    // cancelled, so the host gets to its end and reports the failure instead
+    // of waiting for ever.
+    void CancelUntilTheHostIsDone() {
+        while (!hostDone.load()) {
+            HWND dialog = FrontDialog();
+            if (dialog == nullptr) {
+                std::this_thread::sleep_for(kPoll);
+                continue;
+            }
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            AwaitAction(dialog);
+        }
+    }
+
+    bool Fail(const UiCommand& command, const std::string& why) {
+        error = "'" + command.source + "': " + why;
+        return false;
+    }
+
+    void EnsureHook(HWND window) {
+        const DWORD threadId = ::GetWindowThreadProcessId(window, nullptr);
+        if (mHooks.count(threadId) == 0) {
+            HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, threadId);
+            if (hook != nullptr) {
+                mHooks[threadId] = hook;
+            }
+        }
+    }
+
+    // Waits until the dialog's thread has handled what is in its queue so
+    // far, or the dialog went away. false on a timeout.
+    bool Settle(HWND dialog) {
+        EnsureHook(dialog);
+        const unsigned long long marker = ++gMarkersPosted;
+        if (!::PostMessageW(dialog, gMarkerMessage, static_cast<WPARAM>(marker), 0)) {
+            return Gone(dialog);
+        }
+        const auto deadline = Clock::now() + kDialogWait;
+        while (gMarkerSeen.load() < marker) {
+            if (Gone(dialog)) {
+                return true;
+            }
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        return true;
+    }
+
+    // After an action: the dialog handled it (or closed), and a dialog that
+    // it opened is on screen.
+    bool AwaitAction(HWND dialog) {
+        if (!Settle(dialog)) {
+            return false;
+        }
+        const DWORD threadId = ::GetWindowThreadProcessId(dialog, nullptr);
+        const auto deadline = Clock::now() + kDialogWait;
+        for (;;) {
+            HiddenDialogs search{dialog};
+            ::EnumThreadWindows(threadId, FindHiddenDialog, reinterpret_cast<LPARAM>(&search));
+            if (!search.any) {
+                return true;
+            }
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+
+    // The dialog in front once its thread is idle; null when none came.
+    HWND WaitForDialog() {
+        const auto deadline = Clock::now() + kDialogWait;
+        for (;;) {
+            HWND dialog = FrontDialog();
+            if (dialog != nullptr) {
+                if (Settle(dialog) && FrontDialog() == dialog) {
+                    return dialog;
+                }
+                if (Clock::now() > deadline) {
+                    return nullptr;
+                }
+                continue;
+            }
+            // The host's script has ended: no dialog can come any more.
+            if (hostDone.load() || Clock::now() > deadline) {
+                return nullptr;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+
+    bool RunCommand(const UiCommand& command) {
+        if (command.verb == "wait") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(command.value)));
+            return true;
+        }
+        HWND dialog = WaitForDialog();
+        if (dialog == nullptr) {
+            return Fail(command, "no dialog came");
+        }
+        const std::string& verb = command.verb;
+        if (verb == "ok" || verb == "cancel") {
+            HWND button = ::GetDlgItem(dialog, verb == "ok" ? IDOK : IDCANCEL);
+            if (button == nullptr) {
+                return Fail(command, "the dialog has no such button");
+            }
+            ::PostMessageW(button, BM_CLICK, 0, 0);
+            return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+        }
+        if (verb == "close") {
+            ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+        }
+        if (verb == "dump") {
+            return WriteWholeFile(command.value, Dump(dialog)) || Fail(command, "cannot write the file");
+        }
+        if (verb == "shot") {
+            return Shot(dialog, command);
+        }
+        if (verb == "key") {
+            return Key(dialog, *VirtualKeyOf(command.value)) || Fail(command, "the dialog did not respond");
+        }
+
+        HWND control = ::GetDlgItem(dialog, command.id);
+        if (control == nullptr) {
+            return Fail(command, "no control with this id");
+        }
+        const bool notifyStatic = ::lstrcmpiA(ClassOf(control).c_str(), "Static") == 0 &&
+                                  (::GetWindowLongW(control, GWL_STYLE) & SS_NOTIFY) != 0;
+        const bool button = ::lstrcmpiA(ClassOf(control).c_str(), "Button") == 0;
+        if ((verb == "click" || verb == "dblclick" || verb == "check") && !notifyStatic && !button) {
+            return Fail(command, "the control is neither a button nor a static that notifies clicks");
+        }
+        const auto notify = [&](WORD code) {
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(command.id, code), reinterpret_cast<LPARAM>(control));
+        };
+        // A static that notifies gets what its click would send to the
+        // dialog, through the queue as the click would come.
+        if (verb == "click") {
+            if (notifyStatic) {
+                notify(STN_CLICKED);
+            } else {
+                ::PostMessageW(control, BM_CLICK, 0, 0);
+            }
+        } else if (verb == "dblclick") {
+            // What a double click sends: the click, then the double click.
+            if (notifyStatic) {
+                notify(STN_CLICKED);
+                notify(STN_DBLCLK);
+            } else {
+                ::PostMessageW(control, BM_CLICK, 0, 0);
+                ::PostMessageW(control, BM_CLICK, 0, 0);
+            }
+        } else if (verb == "text") {
+            const std::wstring text = Widen(command.value);
+            DWORD_PTR result = 0;
+            if (!::SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                       5000, &result)) {
+                return Fail(command, "the control did not take the text");
+            }
+        } else if (verb == "check") {
+            DWORD_PTR state = 0;
+            ::SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+            const bool want = command.value == "1";
+            if ((state == BST_CHECKED) == want) {
+                return true;
+            }
+            // A click, so that the dialog's handler runs as for the user.
+            ::PostMessageW(control, BM_CLICK, 0, 0);
+        } else if (verb == "focus") {
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                  5000, &result);
+        }
+        return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+    }
+
+    bool Key(HWND dialog, UINT vk) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        HWND target = dialog;
+        if (::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus != nullptr) {
+            target = info.hwndFocus;
+        }
+        const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+        const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
+        const LPARAM up = down | 1LL << 30 | 1LL << 31;
+        ::PostMessageW(target, WM_KEYDOWN, vk, down);
+        ::PostMessageW(target, WM_KEYUP, vk, up);
+        return AwaitAction(dialog);
+    }
+
+    static std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int& width, int& height) {
+        BITMAP info{};
+        if (::GetObjectW(bitmap, sizeof info, &info) == 0) {
+            return {};
+        }
+        width = info.bmWidth;
+        height = info.bmHeight;
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+        HDC screen = ::GetDC(nullptr);
+        const int rows =
+            ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+        ::ReleaseDC(nullptr, screen);
+        if (rows != height) {
+            return {};
+        }
+        for (uint32_t& p : pixels) {
+            p &= 0x00FFFFFF;
+        }
+        pixels.push_back(static_cast<uint32_t>(width)); // the size takes part in the comparison
+        return pixels;
+    }
+
+    static BOOL CALLBACK CollectBitmapId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) noexcept {
+        if (IS_INTRESOURCE(name)) {
+            reinterpret_cast<std::vector<int>*>(param)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+        }
+        return TRUE;
+    }
+
+    // Which bitmap resource of the dialog's module the image shows: its
+    // pixels are compared with each of the module's bitmaps. 0 for none.
+    int IdentifyImage(HINSTANCE module, HBITMAP image) {
+        auto found = mModuleBitmaps.find(module);
+        if (found == mModuleBitmaps.end()) {
+            std::vector<int> ids;
+            const LPCWSTR bitmapType = MAKEINTRESOURCEW(2);
+            ::EnumResourceNamesW(module, bitmapType, CollectBitmapId, reinterpret_cast<LONG_PTR>(&ids));
+            std::vector<std::pair<int, std::vector<uint32_t>>> bitmaps;
+            for (int id : ids) {
+                HBITMAP loaded = ::LoadBitmapW(module, MAKEINTRESOURCEW(id));
+                if (loaded != nullptr) {
+                    int w = 0;
+                    int h = 0;
+                    bitmaps.emplace_back(id, PixelsOf(loaded, w, h));
+                    ::DeleteObject(loaded);
+                }
+            }
+            found = mModuleBitmaps.emplace(module, std::move(bitmaps)).first;
+        }
+        int w = 0;
+        int h = 0;
+        const std::vector<uint32_t> pixels = PixelsOf(image, w, h);
+        if (pixels.empty()) {
+            return 0;
+        }
+        for (const auto& [id, known] : found->second) {
+            if (known == pixels) {
+                return id;
+            }
+        }
+        return 0;
+    }
+
+    std::string Dump(HWND dialog) {
+        const auto rectJson = [](HWND window) {
+            RECT r{};
+            ::GetWindowRect(window, &r);
+            char text[64];
+            std::snprintf(text, sizeof text, "[%ld,%ld,%ld,%ld]", r.left, r.top, r.right, r.bottom);
+            return std::string(text);
+        };
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
+        const auto module = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+
+        std::string out = "{\"class\":" + JsonString(ClassOf(dialog)) + ",\"title\":" + JsonString(TextOf(dialog)) +
+                          ",\"rect\":" + rectJson(dialog) + ",\"controls\":[";
+        bool first = true;
+        for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const std::string cls = ClassOf(child);
+            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+            std::string checked = "null";
+            const LONG buttonType = style & BS_TYPEMASK;
+            if (::lstrcmpiA(cls.c_str(), "Button") == 0 &&
+                (buttonType == BS_CHECKBOX || buttonType == BS_AUTOCHECKBOX || buttonType == BS_3STATE ||
+                 buttonType == BS_AUTO3STATE || buttonType == BS_RADIOBUTTON || buttonType == BS_AUTORADIOBUTTON)) {
+                DWORD_PTR state = 0;
+                ::SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+                checked = state == BST_CHECKED ? "true" : "false";
+            }
+            std::string image = "null";
+            if (::lstrcmpiA(cls.c_str(), "Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) {
+                DWORD_PTR handle = 0;
+                ::SendMessageTimeoutW(child, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, 5000, &handle);
+                if (handle != 0) {
+                    image = std::to_string(IdentifyImage(module, reinterpret_cast<HBITMAP>(handle)));
+                }
+            }
+            out += first ? "" : ",";
+            first = false;
+            out += "\n{\"id\":" + std::to_string(::GetDlgCtrlID(child)) + ",\"class\":" + JsonString(cls) +
+                   ",\"text\":" + JsonString(TextOf(child)) +
+                   ",\"enabled\":" + (::IsWindowEnabled(child) ? "true" : "false") +
+                   ",\"visible\":" + (::IsWindowVisible(child) ? "true" : "false") + ",\"checked\":" + checked +
+                   ",\"image\":" + image + ",\"focused\":" + (info.hwndFocus == child ? "true" : "false") +
+                   ",\"style\":" + std::to_string(static_cast<unsigned long>(style)) + ",\"rect\":" + rectJson(child) +
+                   "}";
+        }
+        return out + "\n]}\n";
+    }
+
+    bool Shot(HWND dialog, const UiCommand& command) {
+        // Wine copies a window's pixels to the screen when its thread idles;
+        // take the picture once two in a row agree.
+        RgbImage previous;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            if (!Settle(dialog) || Gone(dialog)) {
+                return Fail(command, "the dialog went away");
+            }
+            RECT rect{};
+            ::GetWindowRect(dialog, &rect);
+            RgbImage image;
+            if (!CaptureScreen(rect, image)) {
+                return Fail(command, "cannot read the screen");
+            }
+            if (attempt > 0 && image.width == previous.width && image.height == previous.height &&
+                image.rgb == previous.rgb) {
+                return WriteWholeFile(command.value, EncodePng(image)) || Fail(command, "cannot write the file");
+            }
+            previous = std::move(image);
+        }
+        return WriteWholeFile(command.value, EncodePng(previous)) || Fail(command, "cannot write the file");
+    }
+};
+
+std::unique_ptr<Automation> gAutomation;
+
+} // namespace
+
+bool StartUiAutomation(const std::string& script, std::string& error) {
+    std::vector<UiCommand> commands;
+    if (!ParseUiScript(script, commands, error)) {
+        return false;
+    }
+    if (gAutomation != nullptr) {
+        error = "the dialog automation runs already";
+        return false;
+    }
+    if (gMarkerMessage == 0) {
+        gMarkerMessage = ::RegisterWindowMessageW(L"VekHostUiAutomationMarker");
+    }
+    gAutomation = std::make_unique<Automation>();
+    gAutomation->commands = std::move(commands);
+    gAutomation->thread = std::thread([automation = gAutomation.get()] { automation->Run(); });
+    error.clear();
+    return true;
+}
+
+bool FinishUiAutomation(std::string& error) {
+    if (gAutomation == nullptr) {
+        error = "the dialog automation was not started";
+        return false;
+    }
+    gAutomation->hostDone.store(true);
+    gAutomation->thread.join();
+    error = gAutomation->error;
+    gAutomation.reset();
+    return error.empty();
+}
+
+} // namespace sim

@@ -1,0 +1,378 @@
+// The main dialog on real windows: what it loads and writes back, how each
+// way of ending it leaves the registry, the enabling rules, the picks.
+#include "dialogs/run_main_dialog.h"
+#include "dialogs/vortane_dlg.h"
+#include "dialogs_test_support.h"
+#include "pens/pens.h"
+#include "res/resource.h"
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace dialog_tests;
+
+namespace {
+
+const std::map<std::string, std::string> kDefaults = {
+    {"mIsCheck1", "1"},           {"mLayerFrom1", "401"},     {"mLayerTo1", "450"},      {"mLayer1", "910"},
+    {"mColor1", "MAINCOLOR02"},   {"mLType1", "LINETYPE01"},  {"mIsCheckHead", "1"},     {"mColorHead", "MAINCOLOR02"},
+    {"mLTypeHead", "LINETYPE01"}, {"mIsCheck2", "1"},         {"mLayerFrom2", "451"},    {"mLayerTo2", "499"},
+    {"mLayer2", "910"},           {"mColor2", "MAINCOLOR02"}, {"mLType2", "LINETYPE01"},
+};
+
+class MainDialog : public ::testing::Test {
+  protected:
+    ScratchKey key{"VortaneDialogTest"};
+
+    UiRun Run(VortaneDlg& dialog, const std::string& script) {
+        dialog.mSubKey = key.subkey();
+        return RunModal(dialog, script);
+    }
+
+    std::map<std::string, std::string> Stored() const {
+        std::map<std::string, std::string> values;
+        for (const auto& [name, text] : kDefaults) {
+            if (auto value = key.Value(name)) {
+                values[name] = *value;
+            }
+        }
+        return values;
+    }
+
+    void StoreDefaults() const {
+        for (const auto& [name, text] : kDefaults) {
+            key.Set(name, text);
+        }
+    }
+};
+
+TEST_F(MainDialog, WithoutAKeyShowsTheDefaultsAndStoresThemEvenWhenCancelled) {
+    const std::string dump = TempDir() + "defaults.json";
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "dump " + dump + "; cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(Stored(), kDefaults);
+    EXPECT_EQ(key.ValueCount(), 15);
+
+    const nlohmann::json shown = ReadJson(dump);
+    EXPECT_EQ(shown["title"], Utf8(u8"육각볼트작성"));
+    for (int id : {IDC_CHECK1, IDC_CHECK2, IDC_CHECK_HEAD}) {
+        EXPECT_EQ(ControlOf(shown, id)["checked"], true) << id;
+    }
+    const std::pair<int, const char*> texts[] = {{IDC_LAYER_FROM1, "401"}, {IDC_LAYER_TO1, "450"}, {IDC_LAYER1, "910"},
+                                                 {IDC_LAYER_FROM2, "451"}, {IDC_LAYER_TO2, "499"}, {IDC_LAYER2, "910"}};
+    for (const auto& [id, text] : texts) {
+        EXPECT_EQ(ControlOf(shown, id)["text"], text) << id;
+    }
+    for (int id : {IDC_LTYPE1, IDC_LTYPE2, IDC_LTYPE_HEAD}) {
+        EXPECT_EQ(ControlOf(shown, id)["image"], 17046) << id;
+    }
+    EXPECT_EQ(dialog.mColorStatic1.mColorName, "MAINCOLOR02");
+    EXPECT_EQ(dialog.mColorStatic2.mColorName, "MAINCOLOR02");
+    EXPECT_EQ(dialog.mColorStaticHead.mColorName, "MAINCOLOR02");
+}
+
+TEST_F(MainDialog, OnlyAMissingValueIsWrittenBack) {
+    StoreDefaults();
+    key.Set("mLayer1", "77");
+    ::RegDeleteKeyValueA(HKEY_CURRENT_USER, key.path().c_str(), "mLayer2");
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(key.Value("mLayer1"), "77");
+    EXPECT_EQ(key.Value("mLayer2"), "910");
+    EXPECT_EQ(dialog.mLayer1, "77");
+}
+
+TEST_F(MainDialog, AStoredSwitchOpensCheckedOnlyWhenItIsOne) {
+    struct Case {
+        const char* stored;
+        bool checked;
+    };
+    const Case cases[] = {{"1", true}, {"0", false}, {"", false}, {"yes", false}, {"01", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stored '") + c.stored + "'");
+        StoreDefaults();
+        key.Set("mIsCheck2", c.stored);
+        key.Set("mIsCheckHead", c.stored);
+        const std::string dump = TempDir() + "switch.json";
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, "dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        const nlohmann::json shown = ReadJson(dump);
+        EXPECT_EQ(ControlOf(shown, IDC_CHECK2)["checked"], c.checked);
+        EXPECT_EQ(ControlOf(shown, IDC_CHECK_HEAD)["checked"], c.checked);
+        EXPECT_EQ(dialog.mIsCheck2, c.checked ? 1 : 0);
+        EXPECT_EQ(key.Value("mIsCheck2"), c.stored) << "never corrected in the registry";
+    }
+}
+
+// How each way of ending the dialog comes out; the texts and switches were
+// edited before it.
+TEST_F(MainDialog, EachWayOfEndingGivesItsResultAndDeleteMode) {
+    struct Case {
+        const char* end;
+        INT_PTR result;
+        int deleteMode;
+        bool membersRead;
+    };
+    const Case cases[] = {
+        {"ok", IDOK, -1, true},
+        {"key RETURN", IDOK, -1, true},
+        {"click 12002", IDOK, 0, true},
+        {"click 12001", IDOK, 1, true},
+        {"click 12008", IDOK, 2, true},
+        {"cancel", IDCANCEL, -1, false},
+        {"key ESCAPE", IDCANCEL, -1, false},
+        {"close", IDCANCEL, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        StoreDefaults();
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, std::string("text 12016 ; text 12029 5; check 12009 0; check 12015 0; ") + c.end);
+        EXPECT_UI_RAN(run);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(dialog.mDeleteMode, c.deleteMode);
+        EXPECT_EQ(dialog.mLayerFrom1, c.membersRead ? "" : "401");
+        EXPECT_EQ(dialog.mLayer2, c.membersRead ? "5" : "910");
+        // The check-box handlers flip the members on the click whatever follows.
+        EXPECT_EQ(dialog.mIsCheck1, 0);
+        EXPECT_EQ(dialog.mIsCheckHead, 0);
+        EXPECT_EQ(Stored(), kDefaults) << "the dialog itself never saves the texts and switches";
+    }
+}
+
+TEST_F(MainDialog, SaveSettingsWritesAllFifteenMembersAsTheyAre) {
+    StoreDefaults();
+    VortaneDlg dialog;
+    dialog.mSubKey = key.subkey();
+    dialog.mIsCheck1 = 0;
+    dialog.mLayerFrom1 = "";
+    dialog.mLayer2 = Cp949(u8"레이어");
+    dialog.mColorStatic2.mColorName = "blue";
+    dialog.mLTypeHead = "linetype04";
+    dialog.mIsCheckHead = 7;
+    dialog.SaveSettings();
+    // Members the test left alone hold what the constructor gave them.
+    const std::map<std::string, std::string> expected = {
+        {"mIsCheck1", "0"},
+        {"mLayerFrom1", ""},
+        {"mLayerTo1", ""},
+        {"mLayer1", ""},
+        {"mColor1", "MAINCOLOR01"},
+        {"mLType1", ""},
+        {"mIsCheckHead", "1"},
+        {"mColorHead", "MAINCOLOR01"},
+        {"mLTypeHead", "linetype04"},
+        {"mIsCheck2", "0"},
+        {"mLayerFrom2", ""},
+        {"mLayerTo2", ""},
+        {"mLayer2", Cp949(u8"레이어")},
+        {"mColor2", "blue"},
+        {"mLType2", ""},
+    };
+    EXPECT_EQ(Stored(), expected);
+}
+
+TEST_F(MainDialog, UncheckingAGroupGreysExactlyItsListedControls) {
+    struct Case {
+        const char* script;
+        std::set<int> disabled;
+    };
+    const std::set<int> group1 = {12020, 12016, 12023, 12017, 12003, 12021, 12018, 12004, 12022, 12015};
+    const std::set<int> group2 = {12024, 12019, 12028, 12026, 12005, 12025, 12029, 12006, 12027};
+    std::set<int> both = group1;
+    both.insert(group2.begin(), group2.end());
+    const Case cases[] = {
+        {"check 12009 0", group1},
+        {"check 12010 0", group2},
+        {"check 12009 0; check 12010 0", both},
+        {"check 12009 0; check 12009 1", {}},
+        {"check 12015 0", {}},
+        {"check 12015 0; check 12015 1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        StoreDefaults();
+        const std::string dump = TempDir() + "enabled.json";
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, std::string(c.script) + "; dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        const nlohmann::json shown = ReadJson(dump);
+        ASSERT_EQ(shown["controls"].size(), 36u);
+        for (const auto& control : shown["controls"]) {
+            const int id = control["id"];
+            EXPECT_EQ(control["enabled"], c.disabled.count(id) == 0) << "control " << id;
+            EXPECT_EQ(control["visible"], true) << "control " << id;
+        }
+    }
+}
+
+TEST_F(MainDialog, AStoredSwitchOfZeroOpensWithTheGroupGreyed) {
+    StoreDefaults();
+    key.Set("mIsCheck1", "0");
+    const std::string dump = TempDir() + "greyed.json";
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "dump " + dump + "; cancel");
+    EXPECT_UI_RAN(run);
+    const nlohmann::json shown = ReadJson(dump);
+    EXPECT_EQ(ControlOf(shown, IDC_LAYER_FROM1)["enabled"], false);
+    EXPECT_EQ(ControlOf(shown, IDC_CHECK_HEAD)["enabled"], false);
+    EXPECT_EQ(ControlOf(shown, IDC_COLOR_HEAD)["enabled"], true);
+    EXPECT_EQ(ControlOf(shown, IDC_LAYER_FROM2)["enabled"], true);
+}
+
+// Colour picks: the swatch takes the name at once and the registry has it
+// at once, whatever ends the main dialog afterwards.
+TEST_F(MainDialog, AColourPickIsShownAndStoredAtOnce) {
+    struct Case {
+        const char* script;
+        const char* value;
+        const char* picked; // null: nothing changes
+    };
+    const Case cases[] = {
+        {"click 12011; click 17037; ok; cancel", "mColor1", "MAINCOLOR07"},
+        {"click 12013; dblclick 17042; cancel", "mColor2", "MAINCOLOR12"},
+        {"click 12030; click 17046; click 17033; ok; click 12002", "mColorHead", "MAINCOLOR03"},
+        {"click 12011; click 17037; cancel; cancel", "mColor1", nullptr},
+        {"click 12011; click 17037; key ESCAPE; cancel", "mColor1", nullptr},
+        {"click 12011; click 17037; close; cancel", "mColor1", nullptr},
+        {"click 12011; click 17040; focus 2; key RETURN; cancel", "mColor1", "MAINCOLOR10"},
+        {"click 12011; click 17040; focus 2; key SPACE; cancel", "mColor1", "MAINCOLOR10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        StoreDefaults();
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, c.script);
+        EXPECT_UI_RAN(run);
+        const std::string expected = c.picked != nullptr ? c.picked : "MAINCOLOR02";
+        EXPECT_EQ(key.Value(c.value), expected);
+        const StaticMainColor& swatch = std::string(c.value) == "mColor1"   ? dialog.mColorStatic1
+                                        : std::string(c.value) == "mColor2" ? dialog.mColorStatic2
+                                                                            : dialog.mColorStaticHead;
+        EXPECT_EQ(swatch.mColorName, expected);
+        EXPECT_EQ(key.Value("mLayer1"), "910");
+    }
+}
+
+TEST_F(MainDialog, APickSurvivesTheDeleteButtonWhileEditedTextsDoNot) {
+    StoreDefaults();
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "text 12018 123; click 12014; click 17084; ok; click 12002");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDOK);
+    EXPECT_EQ(dialog.mDeleteMode, 0);
+    EXPECT_EQ(key.Value("mLType2"), "LINETYPE08");
+    EXPECT_EQ(key.Value("mLayer1"), "910");
+}
+
+TEST_F(MainDialog, ALineTypePickShowsItsImageAndIsStoredAtOnce) {
+    struct Case {
+        const char* script;
+        const char* value;
+        int image; // control of the main dialog
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"click 12012; click 17081; ok", "mLType1", IDC_LTYPE1, "LINETYPE05"},
+        {"click 12014; dblclick 17085", "mLType2", IDC_LTYPE2, "LINETYPE09"},
+        {"click 12031; click 17086; key RETURN", "mLTypeHead", IDC_LTYPE_HEAD, "LINETYPE10"},
+        {"click 12012; click 17081; cancel", "mLType1", IDC_LTYPE1, nullptr},
+        {"click 12014; click 17081; key ESCAPE", "mLType2", IDC_LTYPE2, nullptr},
+        {"click 12031; click 17081; close", "mLTypeHead", IDC_LTYPE_HEAD, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        StoreDefaults();
+        const std::string dump = TempDir() + "ltype.json";
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, std::string(c.script) + "; dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        const std::string expected = c.picked != nullptr ? c.picked : "LINETYPE01";
+        EXPECT_EQ(key.Value(c.value), expected);
+        const nlohmann::json shown = ReadJson(dump);
+        EXPECT_EQ(ControlOf(shown, c.image)["image"], LineTypeBitmapOf(expected));
+        for (int other : {IDC_LTYPE1, IDC_LTYPE2, IDC_LTYPE_HEAD}) {
+            if (other != c.image) {
+                EXPECT_EQ(ControlOf(shown, other)["image"], 17046) << other;
+            }
+        }
+    }
+}
+
+TEST_F(MainDialog, StoredLineTypesAreShownAsWellAsPossibleAndSavedBackUnchanged) {
+    StoreDefaults();
+    key.Set("mLType1", "linetype03");
+    key.Set("mLType2", "LINETYPE11");
+    key.Set("mLTypeHead", "");
+    key.Set("mColor2", "maincolor05");
+    const std::string dump = TempDir() + "stored.json";
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "dump " + dump + "; ok");
+    EXPECT_UI_RAN(run);
+    const nlohmann::json shown = ReadJson(dump);
+    EXPECT_EQ(ControlOf(shown, IDC_LTYPE1)["image"], 17048);
+    EXPECT_EQ(ControlOf(shown, IDC_LTYPE2)["image"], 17046);
+    EXPECT_EQ(ControlOf(shown, IDC_LTYPE_HEAD)["image"], 17046);
+    dialog.SaveSettings();
+    EXPECT_EQ(key.Value("mLType1"), "linetype03");
+    EXPECT_EQ(key.Value("mLType2"), "LINETYPE11");
+    EXPECT_EQ(key.Value("mLTypeHead"), "");
+    EXPECT_EQ(key.Value("mColor2"), "maincolor05");
+}
+
+TEST_F(MainDialog, APickerOpensWithTheSwatchsNameSelected) {
+    StoreDefaults();
+    key.Set("mLType2", "linetype06");
+    VortaneDlg dialog;
+    // OK without a click returns the name as it was handed over.
+    const UiRun run = Run(dialog, "click 12014; ok; click 12011; ok; cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(key.Value("mLType2"), "linetype06");
+    EXPECT_EQ(key.Value("mColor1"), "MAINCOLOR02");
+}
+
+// RunMainDialog: the seam the create command calls, on the real key.
+class RunMainDialogOnTheRealKey : public ::testing::Test {
+  protected:
+    ScratchKey key{"Vortane"};
+};
+
+TEST_F(RunMainDialogOnTheRealKey, SavesOnlyAfterOkWithoutADeleteMode) {
+    struct Case {
+        const char* end;
+        int modalResult;
+        int deleteMode;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"ok", kDialogOk, -1, true},          {"click 12001", kDialogOk, 1, false},
+        {"click 12008", kDialogOk, 2, false}, {"click 12002", kDialogOk, 0, false},
+        {"cancel", kDialogCancel, -1, false}, {"key ESCAPE", kDialogCancel, -1, false},
+        {"close", kDialogCancel, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        std::string error;
+        ASSERT_TRUE(sim::StartUiAutomation(std::string("text 12019 ; text 12026 600; check 12010 0; ") + c.end, error))
+            << error;
+        const MainDialogOutcome outcome = RunMainDialog();
+        EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+        EXPECT_EQ(outcome.modalResult, c.modalResult);
+        EXPECT_EQ(outcome.deleteMode, c.deleteMode);
+        EXPECT_EQ(key.Value("mLayerFrom2"), c.saved ? "" : "451");
+        EXPECT_EQ(key.Value("mLayerTo2"), c.saved ? "600" : "499");
+        EXPECT_EQ(key.Value("mIsCheck2"), c.saved ? "0" : "1");
+        EXPECT_EQ(key.ValueCount(), 15);
+        // Back to the defaults for the next case.
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, key.path().c_str());
+    }
+}
+
+} // namespace

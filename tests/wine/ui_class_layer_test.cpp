@@ -1,0 +1,328 @@
+// The class layer on real windows under Wine: owners and counters, the
+// module's resources, the dialog procedure, keys before the controls, data
+// exchange both ways, owner-painted statics, the PNG writer.
+#include "dialogs_test_support.h"
+#include "res/resource.h"
+#include "ui/dc_guards.h"
+#include "ui/dialog.h"
+#include "ui/gdi_objects.h"
+#include "ui/module_state.h"
+#include "ui/static_control.h"
+#include "ui/win_app.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace dialog_tests;
+
+namespace {
+
+TEST(GdiOwners, CountWhatTheyCreateUntilItIsDeleted) {
+    const int before = LiveGdiObjects();
+    {
+        UniquePen pen = MakePen(PS_SOLID, 2, RGB(255, 0, 0));
+        UniqueBrush brush = MakeSolidBrush(RGB(1, 2, 3));
+        ASSERT_TRUE(pen);
+        ASSERT_TRUE(brush);
+        EXPECT_EQ(::GetObjectType(pen.get()), static_cast<DWORD>(OBJ_PEN));
+        EXPECT_EQ(LiveGdiObjects(), before + 2);
+        UniquePen moved = std::move(pen);
+        EXPECT_FALSE(pen);
+        EXPECT_EQ(LiveGdiObjects(), before + 2);
+        HPEN raw = moved.get();
+        moved.reset();
+        EXPECT_EQ(::GetObjectType(raw), 0u) << "the pen is deleted";
+        EXPECT_EQ(LiveGdiObjects(), before + 1);
+    }
+    EXPECT_EQ(LiveGdiObjects(), before);
+}
+
+TEST(GdiOwners, ABitmapHandedToAControlStaysCountedUntilItComesBackAndIsDeleted) {
+    const int before = LiveGdiObjects();
+    UniqueBitmap bitmap = LoadModuleBitmap(IDB_LTYPE01);
+    ASSERT_TRUE(bitmap);
+    HBITMAP raw = bitmap.release();
+    EXPECT_EQ(LiveGdiObjects(), before + 1);
+    AdoptBitmap(raw).reset();
+    EXPECT_EQ(LiveGdiObjects(), before);
+    EXPECT_EQ(::GetObjectType(raw), 0u);
+}
+
+TEST(ModuleResources, BitmapsComeFromTheModuleThatHoldsTheCode) {
+    EXPECT_EQ(ModuleInstance(), ::GetModuleHandleW(nullptr)) << "the tests link the dialog code and resources";
+    for (int id = IDB_LTYPE01; id <= IDB_LTYPE10; ++id) {
+        UniqueBitmap bitmap = LoadModuleBitmap(id);
+        ASSERT_TRUE(bitmap) << id;
+        BITMAP info{};
+        ASSERT_NE(::GetObjectW(bitmap.get(), sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, 62);
+        EXPECT_EQ(info.bmHeight, 23);
+    }
+    const int before = LiveGdiObjects();
+    EXPECT_FALSE(LoadModuleBitmap(999));
+    EXPECT_EQ(LiveGdiObjects(), before) << "nothing loaded, nothing counted";
+}
+
+TEST(ModuleResources, LookupsNeverAnswerTheNullModule) {
+    EXPECT_EQ(FindResourceModule(IDD_VORTANE, MAKEINTRESOURCEW(5)), ModuleInstance());
+    EXPECT_EQ(FindResourceModule(4242, MAKEINTRESOURCEW(5)), ModuleInstance());
+    EXPECT_NE(CurrentResourceModule(), nullptr);
+}
+
+TEST(ModuleResources, TheGuardMakesTheModuleCurrentAndRestoresTheFormerChoice) {
+    HINSTANCE own = ModuleInstance();
+    HINSTANCE other = ::GetModuleHandleW(L"kernel32.dll");
+    {
+        ModuleResourceGuard outer;
+        EXPECT_EQ(CurrentResourceModule(), own);
+        // A module instance set later (as DllMain does) is what the next guard makes current.
+        SetModuleInstance(other);
+        {
+            ModuleResourceGuard inner;
+            EXPECT_EQ(CurrentResourceModule(), other);
+        }
+        EXPECT_EQ(CurrentResourceModule(), own) << "the outer guard's choice is back";
+        SetModuleInstance(own);
+    }
+    EXPECT_EQ(CurrentResourceModule(), own);
+}
+
+class TestApp : public CWinApp {
+  public:
+    int initCalls = 0;
+    int exitCalls = 0;
+    BOOL InitInstance() override {
+        ++initCalls;
+        return CWinApp::InitInstance();
+    }
+    int ExitInstance() override {
+        ++exitCalls;
+        return CWinApp::ExitInstance();
+    }
+};
+
+TEST(ApplicationObject, TakesTheModuleInstanceAndRunsInitInstanceOnAttach) {
+    HINSTANCE own = ModuleInstance();
+    {
+        TestApp app;
+        EXPECT_EQ(CWinApp::Current(), &app);
+        EXPECT_TRUE(CWinApp::ProcessAttach(own));
+        EXPECT_EQ(app.mInstance, own);
+        EXPECT_EQ(app.initCalls, 1);
+        CWinApp::ProcessDetach();
+        EXPECT_EQ(app.exitCalls, 1);
+    }
+    EXPECT_EQ(CWinApp::Current(), nullptr);
+    EXPECT_EQ(ModuleInstance(), own);
+}
+
+// A plain dialog on the colour picker's template.
+class ProbeDialog : public CDialog {
+  public:
+    ProbeDialog() : CDialog(IDD_COLOR_PICKER) {}
+
+    bool slotHeldThis = false;
+    HINSTANCE templateModule = nullptr;
+    int windowsWhileOpen = 0;
+    std::vector<std::pair<WPARAM, HWND>> keysSeen;
+    WPARAM consume = 0;
+
+  protected:
+    BOOL OnInitDialog() override {
+        slotHeldThis = ::GetWindowLongPtrW(GetSafeHwnd(), DWLP_USER) == reinterpret_cast<LONG_PTR>(this);
+        templateModule = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(GetSafeHwnd(), GWLP_HINSTANCE));
+        windowsWhileOpen = LiveWindowObjects();
+        return CDialog::OnInitDialog();
+    }
+
+  public:
+    BOOL PreTranslateMessage(MSG& msg) override {
+        if (msg.message == WM_KEYDOWN) {
+            keysSeen.emplace_back(msg.wParam, msg.hwnd);
+            if (msg.wParam == consume) {
+                return TRUE;
+            }
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
+};
+
+TEST(Dialog, EndsAsTheUserEndsIt) {
+    struct Case {
+        const char* script;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"ok", IDOK}, {"cancel", IDCANCEL}, {"close", IDCANCEL}, {"key ESCAPE", IDCANCEL}, {"key RETURN", IDOK},
+    };
+    const int windowsBefore = LiveWindowObjects();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ProbeDialog dialog;
+        const UiRun run = RunModal(dialog, c.script);
+        EXPECT_UI_RAN(run);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(dialog.GetSafeHwnd(), nullptr) << "the slot is cleared at WM_NCDESTROY";
+        EXPECT_EQ(LiveWindowObjects(), windowsBefore);
+    }
+}
+
+TEST(Dialog, StoresItselfAtInitAndTakesTheTemplateFromTheModule) {
+    ProbeDialog dialog;
+    const int before = LiveWindowObjects();
+    const UiRun run = RunModal(dialog, "cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_TRUE(dialog.slotHeldThis);
+    EXPECT_EQ(dialog.templateModule, ModuleInstance());
+    EXPECT_EQ(dialog.windowsWhileOpen, before + 1);
+}
+
+TEST(Dialog, AMissingTemplateFailsWithoutAWindow) {
+    class Missing : public CDialog {
+      public:
+        Missing() : CDialog(4242) {}
+    } dialog;
+    EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+TEST(Dialog, SeesKeysBeforeTheFocusedControlAndMayConsumeThem) {
+    ProbeDialog dialog;
+    dialog.consume = VK_RETURN;
+    // Enter on the focused OK button would click it; consumed, the dialog stays open.
+    const UiRun run = RunModal(dialog, "focus 1; key RETURN; key TAB; cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDCANCEL);
+    ASSERT_EQ(dialog.keysSeen.size(), 2u);
+    EXPECT_EQ(dialog.keysSeen[0].first, static_cast<WPARAM>(VK_RETURN));
+    EXPECT_EQ(::GetDlgCtrlID(dialog.keysSeen[0].second), 0) << "the window is gone, its id with it";
+    EXPECT_EQ(dialog.keysSeen[1].first, static_cast<WPARAM>(VK_TAB));
+}
+
+// Data exchange both ways on the main dialog's template.
+class Swatch : public CStatic {
+  public:
+    COLORREF color = RGB(10, 200, 30);
+    int paints = 0;
+
+  protected:
+    bool OnPaint() override {
+        ++paints;
+        PaintDc dc(GetSafeHwnd());
+        RECT client{};
+        ::GetClientRect(GetSafeHwnd(), &client);
+        FillSolidRect(dc.get(), client, color);
+        return true;
+    }
+};
+
+class ExchangeDialog : public CDialog {
+  public:
+    ExchangeDialog() : CDialog(IDD_VORTANE) {}
+
+    int check = 0;
+    std::string text;
+    Swatch swatch;
+    bool attachedAtInit = false;
+
+  protected:
+    void DoDataExchange(DataExchange& dx) override {
+        dx.Check(12009, check);
+        dx.Text(12016, text);
+        dx.Control(12011, swatch);
+    }
+    BOOL OnInitDialog() override {
+        const BOOL result = CDialog::OnInitDialog();
+        attachedAtInit = swatch.GetSafeHwnd() == GetDlgItem(12011) && swatch.IsSubclassed();
+        return result;
+    }
+};
+
+TEST(DataExchange, LoadsTheControlsAtInitAndSavesThemAtOk) {
+    const std::string dump = TempDir() + "exchange.json";
+    ExchangeDialog dialog;
+    dialog.check = 1;
+    dialog.text = "before";
+    const UiRun run = RunModal(dialog, "dump " + dump + "; text 12016 가공 코드 7; check 12009 0; ok");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDOK);
+    EXPECT_TRUE(dialog.attachedAtInit);
+    const nlohmann::json shown = ReadJson(dump);
+    EXPECT_EQ(ControlOf(shown, 12009)["checked"], true);
+    EXPECT_EQ(ControlOf(shown, 12016)["text"], "before");
+    EXPECT_EQ(dialog.check, 0);
+    EXPECT_EQ(dialog.text, Cp949(u8"가공 코드 7")) << "the text as typed, in the multibyte code page";
+    EXPECT_EQ(dialog.swatch.GetSafeHwnd(), nullptr) << "detached when the control went away";
+}
+
+TEST(DataExchange, CancelLeavesTheMembersAlone) {
+    ExchangeDialog dialog;
+    dialog.text = "kept";
+    const UiRun run = RunModal(dialog, "text 12016 changed; check 12009 1; cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(dialog.text, "kept");
+    EXPECT_EQ(dialog.check, 0);
+}
+
+TEST(StaticControl, PaintsItselfOnceSubclassed) {
+    const std::string png = TempDir() + "swatch.png";
+    const std::string json = TempDir() + "swatch.json";
+    ExchangeDialog dialog;
+    dialog.swatch.color = RGB(10, 200, 30);
+    const UiRun run = RunModal(dialog, "shot " + png + "; dump " + json + "; cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_GT(dialog.swatch.paints, 0);
+    Snapshot shot;
+    ASSERT_TRUE(LoadSnapshot(png, json, shot));
+    const RECT swatch = RectOf(ControlOf(shot.dump, 12011));
+    EXPECT_EQ(shot.At((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2), RGB(10, 200, 30));
+    // The other swatch of the template is not subclassed: the system paints it white.
+    const RECT other = RectOf(ControlOf(shot.dump, 12013));
+    EXPECT_EQ(shot.At((other.left + other.right) / 2, (other.top + other.bottom) / 2), RGB(255, 255, 255));
+}
+
+TEST(PngWriter, WritesWhatItWasGivenAcrossSeveralStoredBlocks) {
+    RgbImage image;
+    image.width = 201; // 201 * 3 + 1 bytes a row, 150 rows: more than one stored block
+    image.height = 150;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            image.rgb.push_back(static_cast<uint8_t>(x));
+            image.rgb.push_back(static_cast<uint8_t>(y));
+            image.rgb.push_back(static_cast<uint8_t>(x ^ y));
+        }
+    }
+    RgbImage back;
+    ASSERT_TRUE(DecodePng(EncodePng(image), back));
+    EXPECT_EQ(back.width, image.width);
+    EXPECT_EQ(back.height, image.height);
+    EXPECT_EQ(back.rgb, image.rgb);
+    EXPECT_EQ(back.At(5, 7), RGB(5, 7, 5 ^ 7));
+}
+
+TEST(Automation, RejectsScriptsItCannotRun) {
+    for (const char* script : {"jump", "click", "click x", "check 12009 2", "key NOPE", "dump", "wait -1"}) {
+        std::string error;
+        EXPECT_FALSE(sim::StartUiAutomation(script, error)) << script;
+        EXPECT_NE(error.find('\''), std::string::npos) << "names the command: " << error;
+    }
+}
+
+TEST(Automation, FailsACommandForWhichNoDialogCame) {
+    std::string error;
+    ASSERT_TRUE(sim::StartUiAutomation("ok", error)) << error;
+    EXPECT_FALSE(sim::FinishUiAutomation(error));
+    EXPECT_NE(error.find("no dialog"), std::string::npos) << error;
+}
+
+TEST(Automation, FailsOnAControlTheDialogHasNot) {
+    ProbeDialog dialog;
+    const UiRun run = RunModal(dialog, "click 4242; cancel");
+    EXPECT_FALSE(run.automationOk);
+    EXPECT_NE(run.error.find("4242"), std::string::npos) << run.error;
+    // The dialog is cancelled rather than left waiting for the rest of the script.
+    EXPECT_EQ(run.result, IDCANCEL);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "ui/dialog.h"
+#include "host/unique_handle.h"
+#include "ui/module_state.h"
+
+#include <vector>
+
+namespace {
+
+struct HookTraits {
+    using Handle = HHOOK;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { ::UnhookWindowsHookEx(h); }
+};
+using UniqueHook = UniqueHandle<HookTraits>;
+
+// A modal dialog procedure sees keys only after the focused control has,
+// so a message filter of the dialog's modal loop hands them to the
+// innermost running dialog first.
+thread_local std::vector<CDialog*> tModalDialogs;
+thread_local UniqueHook tMessageFilter;
+
+LRESULT CALLBACK MessageFilterProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    try {
+        if (code == MSGF_DIALOGBOX && !tModalDialogs.empty()) {
+            auto* msg = reinterpret_cast<MSG*>(lParam);
+            CDialog* dialog = tModalDialogs.back();
+            HWND window = dialog->GetSafeHwnd();
+            if (window != nullptr && (msg->hwnd == window || ::IsChild(window, msg->hwnd)) &&
+                dialog->PreTranslateMessage(*msg)) {
+                return 1;
+            }
+        }
+    } catch (...) {
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class ModalScope {
+  public:
+    explicit ModalScope(CDialog& dialog) {
+        tModalDialogs.push_back(&dialog);
+        if (!tMessageFilter) {
+            tMessageFilter.reset(::SetWindowsHookExW(WH_MSGFILTER, MessageFilterProc, nullptr, ::GetCurrentThreadId()));
+        }
+    }
+    ~ModalScope() {
+        tModalDialogs.pop_back();
+        if (tModalDialogs.empty()) {
+            tMessageFilter.reset();
+        }
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
+
+} // namespace
+
+INT_PTR CDialog::DoModal() {
+    const LPCWSTR dialogType = MAKEINTRESOURCEW(5);
+    HINSTANCE module = FindResourceModule(mTemplateId, dialogType);
+    HWND parent = mParent != nullptr ? mParent->GetSafeHwnd() : nullptr;
+    ModalScope scope(*this);
+    return ::DialogBoxParamW(module, MAKEINTRESOURCEW(mTemplateId), parent, DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+void CDialog::EndDialog(int result) noexcept { ::EndDialog(GetSafeHwnd(), result); }
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    DataExchange dx(GetSafeHwnd(), saveAndValidate);
+    DoDataExchange(dx);
+    return true;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG&) { return FALSE; }
+
+void CDialog::OnOK() {
+    if (!UpdateData(true)) {
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(false);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(DataExchange&) {}
+
+bool CDialog::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) {
+        return false;
+    }
+    switch (id) {
+    case IDOK:
+        OnOK();
+        return true;
+    case IDCANCEL:
+        OnCancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+INT_PTR CDialog::DialogMessage(UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_COMMAND:
+        return OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_PAINT:
+        return OnPaint() ? TRUE : FALSE;
+    case WM_DESTROY:
+        OnDestroy();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+    try {
+        CDialog* self = nullptr;
+        if (msg == WM_INITDIALOG) {
+            self = reinterpret_cast<CDialog*>(lParam);
+            ::SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+            self->AttachWindow(window);
+        } else {
+            self = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
+        }
+        if (self == nullptr) {
+            return FALSE;
+        }
+        if (msg == WM_NCDESTROY) {
+            ::SetWindowLongPtrW(window, DWLP_USER, 0);
+            self->DetachWindow();
+            return FALSE;
+        }
+        return self->DialogMessage(msg, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
+}

@@ -1,0 +1,30 @@
+// Owners of the GDI objects the module creates. GetGuiResources is no help
+// under Wine, so the owners keep their own count of what is alive.
+#pragma once
+
+#include "host/unique_handle.h"
+
+#include <windows.h>
+
+// Objects created by our code and not yet deleted, also while a control holds them.
+int LiveGdiObjects() noexcept;
+void NoteGdiObjectCreated() noexcept;
+
+template <typename H> struct GdiObjectTraits {
+    using Handle = H;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept;
+};
+
+void DeleteCountedGdiObject(HGDIOBJ object) noexcept;
+
+template <typename H> void GdiObjectTraits<H>::Close(H h) noexcept { DeleteCountedGdiObject(h); }
+
+using UniquePen = UniqueHandle<GdiObjectTraits<HPEN>>;
+using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
+using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
+
+UniquePen MakePen(int style, int width, COLORREF color) noexcept;
+UniqueBrush MakeSolidBrush(COLORREF color) noexcept;
+// A bitmap of ours that comes back from a control (STM_SETIMAGE answers the old one).
+UniqueBitmap AdoptBitmap(HBITMAP bitmap) noexcept;
