@@ -37,7 +37,10 @@ check: cross
 
 test: build check test-native test-wine fuzz-smoke valgrind
 
-demo: cross
+# Only what the demo runs: the module, the host, and the DXF converter.
+demo: deps $(CROSS)/CMakeCache.txt $(NATIVE)/CMakeCache.txt
+	cmake --build $(CROSS) -j $(JOBS) --target Vortane VekLib vekhost
+	cmake --build $(NATIVE) -j $(JOBS) --target vekdxf
 	tools/demo $(CROSS) out
 
 # Benchmarks in $(BUILD)/bench (native Release, no sanitizers) and the Wine
