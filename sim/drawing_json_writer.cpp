@@ -1,4 +1,5 @@
 #include "sim/drawing.h"
+#include "sim/json.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,38 +23,6 @@ std::string Number(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string FigureJson(const Figure& figure) {
     std::string out = "{\"id\": " + std::to_string(figure.id) + ", \"type\": " + std::to_string(figure.type);
     if (figure.type == 2) {
@@ -71,7 +40,7 @@ std::string AttributesJson(const Segment& segment) {
     // Numbers in ascending order, texts and nulls merged.
     std::map<int, std::string> all;
     for (const auto& [number, text] : segment.attributes) {
-        all[number] = Quoted(text);
+        all[number] = json::Quoted(text);
     }
     for (const int number : segment.nullAttributes) {
         all.emplace(number, "null");
@@ -101,7 +70,7 @@ std::string WriteDrawingJson(const Drawing& drawing) {
             out += ", \"attributes\": " + AttributesJson(segment);
         }
         if (!segment.fault.empty()) {
-            out += ", \"fault\": " + Quoted(segment.fault);
+            out += ", \"fault\": " + json::Quoted(segment.fault);
         }
         out += ", \"figures\": [";
         for (size_t f = 0; f < segment.figures.size(); ++f) {
@@ -127,7 +96,7 @@ std::string WriteDrawingJson(const Drawing& drawing) {
         }
         out += "]";
         if (!hole.fault.empty()) {
-            out += ", \"fault\": " + Quoted(hole.fault);
+            out += ", \"fault\": " + json::Quoted(hole.fault);
         }
         out += "}";
     }

@@ -35,6 +35,8 @@ bool Parse(std::string_view text, Value& root, std::string& error);
 // "segments" + 3 -> "segments[3]", "segments[3]" + "id" -> "segments[3].id".
 std::string ItemPath(const std::string& parent, size_t index);
 std::string FieldPath(const std::string& parent, std::string_view key);
+// A JSON string literal of a UTF-8 text, control characters escaped.
+std::string Quoted(std::string_view text);
 // The one-line error form both the parser and the drawing reader use.
 std::string ErrorAt(int line, const std::string& path, std::string_view message);
 

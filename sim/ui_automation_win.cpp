@@ -1,6 +1,7 @@
 // The --ui automation: a second thread that drives the module's real
 // dialogs with real window messages, one command at a time, each on the
 // dialog in front.
+#include "sim/json.h"
 #include "sim/ui_automation.h"
 #include "ui/screen_shot.h"
 
@@ -169,38 +170,6 @@ std::string Narrow(const std::wstring& wide) {
     std::string utf8(static_cast<size_t>(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
     return utf8;
-}
-
-std::string JsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    return out + "\"";
 }
 
 // Script paths may be Unix paths; under Wine the root is drive Z:.
@@ -615,7 +584,7 @@ class Automation {
         ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
         const auto module = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
-        std::string out = "{\"class\":" + JsonString(ClassOf(dialog)) + ",\"title\":" + JsonString(TextOf(dialog)) +
+        std::string out = "{\"class\":" + json::Quoted(ClassOf(dialog)) + ",\"title\":" + json::Quoted(TextOf(dialog)) +
                           ",\"rect\":" + rectJson(dialog) + ",\"controls\":[";
         bool first = true;
         for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -640,8 +609,8 @@ class Automation {
             }
             out += first ? "" : ",";
             first = false;
-            out += "\n{\"id\":" + std::to_string(::GetDlgCtrlID(child)) + ",\"class\":" + JsonString(cls) +
-                   ",\"text\":" + JsonString(TextOf(child)) +
+            out += "\n{\"id\":" + std::to_string(::GetDlgCtrlID(child)) + ",\"class\":" + json::Quoted(cls) +
+                   ",\"text\":" + json::Quoted(TextOf(child)) +
                    ",\"enabled\":" + (::IsWindowEnabled(child) ? "true" : "false") +
                    ",\"visible\":" + (::IsWindowVisible(child) ? "true" : "false") + ",\"checked\":" + checked +
                    ",\"image\":" + image + ",\"focused\":" + (info.hwndFocus == child ? "true" : "false") +

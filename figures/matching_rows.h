@@ -1,0 +1,36 @@
+// The walk both symbols share: the hole's items in radius order, those whose
+// code passes the test, each with the table row its diameter selects.
+#pragma once
+
+#include "figures/figures.h"
+#include "master/master.h"
+
+#include <string_view>
+#include <vector>
+
+// Calls draw(center, row) per matching item; false when the hole cannot be read.
+template <typename Draw>
+bool ForEachMatchingRow(int holeId, std::string_view fromText, std::string_view toText, const DimensionTable& table,
+                        Draw&& draw) {
+    Point center;
+    if (!GetHoleCenter(holeId, center)) {
+        return false;
+    }
+    std::vector<double> radii;
+    std::vector<uint32_t> codes;
+    if (!GetHoleRadii(holeId, radii, codes)) {
+        return false;
+    }
+    const CodeRange range = MakeCodeRange(fromText, toText);
+    for (size_t i = 0; i < radii.size(); ++i) {
+        if (!CodeMatches(range, codes[i])) {
+            continue;
+        }
+        // No row means no size to draw with: the item gets nothing and is not counted.
+        const DimensionRow* row = SelectDimensionRow(radii[i] * 2.0, table);
+        if (row != nullptr) {
+            draw(center, *row);
+        }
+    }
+    return true;
+}
