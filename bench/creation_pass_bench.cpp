@@ -42,6 +42,7 @@ template <typename Pass> void TimePass(benchmark::State& state, Pass pass) {
     LoadedModule& module = Module();
     for (auto _ : state) {
         module.Reset(prepared.drawing, prepared.selection);
+        module.host().traceEnabled = false;
         const auto start = std::chrono::steady_clock::now();
         pass(entries);
         const auto stop = std::chrono::steady_clock::now();

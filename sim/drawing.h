@@ -2,12 +2,16 @@
 // Portable; the VekLib calls and the harness work on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -43,17 +47,227 @@ struct Hole {
     std::string fault; // "", "read" or "segments"
 };
 
+struct Drawing;
+
+// id -> slot. Ids are mostly small and dense (the host hands them out in
+// order), so they sit in a flat table; an id far above the others goes to a
+// hash map instead of stretching the table.
+class IdTable {
+  public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::size_t Find(int id) const;
+    // False, leaving the slot there, when the id is already in.
+    bool Insert(int id, std::size_t slot);
+    void Erase(int id);
+    void Clear();
+
+  private:
+    bool FitsDense(int id) const;
+
+    std::vector<uint32_t> mDense; // slot + 1; 0 for none
+    std::unordered_map<int, std::size_t> mSparse;
+    std::size_t mCount = 0;
+};
+
+// Items in drawing order, used like a std::vector. The drawing keeps id
+// lookups over them; anything handed out for writing may change an id, so
+// it makes the next lookup read every item again. The host's own deletes
+// only mark a slot dead, and the next access through this interface closes
+// the gaps in one pass: a delete pass stays linear.
+template <typename T> class ItemList {
+  public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using iterator = typename std::vector<T>::iterator;
+    using const_iterator = typename std::vector<T>::const_iterator;
+
+    ItemList() = default;
+    ItemList(std::initializer_list<T> items) : mItems(items) {}
+    ItemList& operator=(std::initializer_list<T> items) {
+        Writable() = items;
+        return *this;
+    }
+
+    iterator begin() { return Writable().begin(); }
+    iterator end() { return Writable().end(); }
+    const_iterator begin() const { return Readable().begin(); }
+    const_iterator end() const { return Readable().end(); }
+    const_iterator cbegin() const { return Readable().cbegin(); }
+    const_iterator cend() const { return Readable().cend(); }
+
+    size_type size() const { return Readable().size(); }
+    bool empty() const { return Readable().empty(); }
+    size_type capacity() const { return Readable().capacity(); }
+    void reserve(size_type count) { mItems.reserve(count); }
+
+    reference operator[](size_type i) { return Writable()[i]; }
+    const_reference operator[](size_type i) const { return Readable()[i]; }
+    reference at(size_type i) { return Writable().at(i); }
+    const_reference at(size_type i) const { return Readable().at(i); }
+    reference front() { return Writable().front(); }
+    const_reference front() const { return Readable().front(); }
+    reference back() { return Writable().back(); }
+    const_reference back() const { return Readable().back(); }
+
+    void push_back(const T& item) { Writable().push_back(item); }
+    void push_back(T&& item) { Writable().push_back(std::move(item)); }
+    template <typename... Args> reference emplace_back(Args&&... args) {
+        return Writable().emplace_back(std::forward<Args>(args)...);
+    }
+    void pop_back() { Writable().pop_back(); }
+    iterator insert(const_iterator at, const T& item) { return Writable().insert(at, item); }
+    iterator insert(const_iterator at, T&& item) { return Writable().insert(at, std::move(item)); }
+    iterator erase(const_iterator at) { return Writable().erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return Writable().erase(first, last); }
+    void clear() { Writable().clear(); }
+
+  protected:
+    // The raw slots, dead ones included: for the drawing's own lookups, which
+    // must neither compact nor count as a change.
+    std::vector<T>& Slots() const { return mItems; }
+    bool IsDead(size_type slot) const { return slot < mDead.size() && mDead[slot]; }
+    void MarkDead(size_type slot) const {
+        if (mDead.size() < mItems.size()) {
+            mDead.resize(mItems.size(), false);
+        }
+        if (!mDead[slot]) {
+            mDead[slot] = true;
+            ++mDeadCount;
+        }
+    }
+    // Set by every change the lookups cannot follow; cleared by a full index.
+    bool Stale() const { return mStale; }
+    void MarkStale() const { mStale = true; }
+    void ClearStale() const { mStale = false; }
+
+  private:
+    std::vector<T>& Writable() {
+        Compact();
+        mStale = true;
+        return mItems;
+    }
+    const std::vector<T>& Readable() const {
+        Compact();
+        return mItems;
+    }
+    void Compact() const {
+        if (mDeadCount == 0) {
+            return;
+        }
+        size_type kept = 0;
+        for (size_type slot = 0; slot < mItems.size(); ++slot) {
+            if (!IsDead(slot)) {
+                if (kept != slot) {
+                    mItems[kept] = std::move(mItems[slot]);
+                }
+                ++kept;
+            }
+        }
+        mItems.erase(mItems.begin() + static_cast<difference_type>(kept), mItems.end());
+        mDead.clear();
+        mDeadCount = 0;
+        // The slots moved: every index into them is void.
+        mStale = true;
+    }
+
+    // Mutable: a const drawing still closes gaps and indexes lazily.
+    mutable std::vector<T> mItems;
+    mutable std::vector<bool> mDead;
+    mutable size_type mDeadCount = 0;
+    mutable bool mStale = true;
+};
+
+// Segments, with lookups of segments and figures by id.
+class SegmentList : public ItemList<Segment> {
+  public:
+    using ItemList<Segment>::ItemList;
+    using ItemList<Segment>::operator=;
+
+  private:
+    friend struct Drawing;
+    static constexpr size_type kNone = IdTable::kNone;
+
+    size_type SlotOf(int id) const;
+    Segment* Find(int id) const;
+    Figure* FindFigure(int id, Segment** owner) const;
+    int HighestId() const;
+    void Add(Segment segment);
+    void NoteFigure(int figureId, int segmentId);
+    bool Remove(int id);
+    void Refresh() const;
+    void Rebuild() const;
+    void IndexSlots(size_type from) const;
+
+    mutable IdTable mSlotOf;       // segment id -> slot
+    mutable IdTable mFigureSlotOf; // figure id -> slot of its segment
+    mutable size_type mIndexedSlots = 0;
+    mutable int mFullPasses = 0;
+    // Never lowered: new ids stay above every id the drawing holds or held.
+    mutable int mHighestId = 0;
+    // Two items with one id (only by an edit from outside): a delete must
+    // bring the next one forward.
+    mutable bool mRepeatedIds = false;
+};
+
+// Holes, with lookups of holes by id and of the hole holding a segment.
+class HoleList : public ItemList<Hole> {
+  public:
+    using ItemList<Hole>::ItemList;
+    using ItemList<Hole>::operator=;
+
+  private:
+    friend struct Drawing;
+    static constexpr size_type kNone = IdTable::kNone;
+
+    Hole* Find(int id) const;
+    Hole* HoleOfSegment(int segmentId) const;
+    void ForgetSegment(int segmentId);
+    void Refresh() const;
+    void Rebuild() const;
+    void IndexSlots(size_type from) const;
+
+    mutable IdTable mSlotOf;        // hole id -> slot
+    mutable IdTable mSlotOfSegment; // segment id -> slot of its first hole
+    mutable size_type mIndexedSlots = 0;
+    mutable int mFullPasses = 0;
+    // A hole id twice, or a segment in two holes (only by an edit from outside).
+    mutable bool mRepeats = false;
+};
+
+// The lookups answer as a scan from the front would. A pointer they return
+// is for reading and for edits that keep the ids; an id is changed through
+// the lists (a reference kept from earlier never makes a lookup answer with
+// another item, but the new id may stay unfound until the lists are touched).
 struct Drawing {
-    std::vector<Segment> segments;
-    std::vector<Hole> holes;
+    SegmentList segments;
+    HoleList holes;
 
     Segment* FindSegment(int id);
     const Segment* FindSegment(int id) const;
     Hole* FindHole(int id);
+    const Hole* FindHole(int id) const;
     // The figure with this id and the segment holding it, or nullptrs.
     Figure* FindFigure(int id, Segment** owner = nullptr);
+    // The first hole whose segments hold this segment, or nullptr.
+    const Hole* FindHoleOfSegment(int segmentId) const;
     int NextSegmentId() const;
     int NextFigureId() const;
+
+    // The host's own edits. They keep the lookups current, so a pass of host
+    // calls never reads the whole drawing again.
+    Segment& AddSegment(Segment segment);
+    // A figure the host has just put into this segment.
+    void NoteFigure(int figureId, int segmentId);
+    // Deletes the segment and drops it from the holes; false when there is none.
+    bool RemoveSegment(int id);
+
+    // How often the lookups have read all segments or all holes: once each at
+    // the first lookups, and again only after a change from outside.
+    int FullIndexPasses() const { return segments.mFullPasses + holes.mFullPasses; }
 };
 
 // Reads a drawing file; on a fault returns nullopt and sets error to one

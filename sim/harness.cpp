@@ -1,4 +1,5 @@
 #include "sim/harness.h"
+#include "sim/interactive.h"
 #include "sim/script.h"
 #include "sim/ui_automation.h"
 
@@ -14,7 +15,8 @@ namespace sim {
 namespace {
 
 constexpr const char* kUsage = "usage: vekhost DRAWING.json [--run SCRIPT|@FILE] [--ui SCRIPT] [--out OUT.json] "
-                               "[--svg OUT.svg] [--trace TRACE.txt] [--register-result N] [--module PATH]";
+                               "[--svg OUT.svg] [--trace TRACE.txt] [--register-result N] [--module PATH] "
+                               "[--interactive [--input SCRIPT|@FILE]]";
 
 struct Options {
     std::string drawing;
@@ -25,6 +27,8 @@ struct Options {
     std::optional<std::string> trace;
     std::optional<std::string> module;
     std::optional<int> registerResult;
+    bool interactive = false;
+    std::optional<std::string> input;
     bool help = false;
 };
 
@@ -90,6 +94,11 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::stri
             slot = &options.trace;
         } else if (arg == "--module") {
             slot = &options.module;
+        } else if (arg == "--input") {
+            slot = &options.input;
+        } else if (arg == "--interactive") {
+            options.interactive = true;
+            continue;
         } else if (arg == "--register-result") {
             if (i + 1 == args.size()) {
                 error = "--register-result needs a value";
@@ -132,6 +141,14 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::stri
     }
     if (!haveDrawing) {
         error = "no drawing file given";
+        return false;
+    }
+    if (options.interactive && options.run) {
+        error = "--interactive and --run exclude each other: the user drives the window";
+        return false;
+    }
+    if (options.input && !options.interactive) {
+        error = "--input drives the window of --interactive and needs it";
         return false;
     }
     return true;
@@ -181,6 +198,11 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
         }
     }
 
+    const InteractiveOptions interactive{options.drawing, options.input};
+    if (options.interactive && !PrepareInteractive(interactive, error)) {
+        return Fail(kExitBadInput, error);
+    }
+
     std::string text;
     if (!ReadFile(options.drawing, text)) {
         return Fail(kExitBadInput, options.drawing + ": cannot read the drawing file");
@@ -195,6 +217,7 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     host.loaded = std::move(*drawing);
     host.registerResult = options.registerResult.value_or(1);
     host.echo = true;
+    host.traceEnabled = options.trace.has_value();
     const std::string tracePath = options.trace.value_or("");
     RunScope scope(host, options.trace ? &tracePath : nullptr);
 
@@ -206,6 +229,8 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     bool scriptOk = true;
     bool uiOk = true;
     std::string uiError;
+    int interactiveCode = kExitOk;
+    std::string interactiveError;
     host.LoadModule(startup);
     if (host.moduleFailure.empty()) {
         if (options.ui) {
@@ -213,7 +238,9 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
                 return Fail(kExitBadInput, "--ui: " + uiError);
             }
         }
-        if (options.run) {
+        if (options.interactive) {
+            interactiveCode = RunInteractive(host, interactive, interactiveError);
+        } else if (options.run) {
             scriptOk = host.RunScript(script, error);
         }
         if (options.ui) {
@@ -240,6 +267,9 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     }
     if (!scriptOk) {
         return Fail(kExitBadInput, "--run: " + error);
+    }
+    if (interactiveCode != kExitOk) {
+        return Fail(interactiveCode, "--interactive: " + interactiveError);
     }
     if (!uiOk) {
         return Fail(kExitMisuse, "dialog automation: " + uiError);

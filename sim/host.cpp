@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace sim {
 
@@ -60,7 +61,11 @@ void Host::Print(std::string line) {
     output.push_back(std::move(line));
 }
 
-void Host::Trace(std::string line) { trace.push_back(std::move(line)); }
+void Host::Trace(std::string line) {
+    if (traceEnabled) {
+        trace.push_back(std::move(line));
+    }
+}
 
 std::string Host::CallbackName(const void* function) {
     if (function == nullptr) {
@@ -72,12 +77,16 @@ std::string Host::CallbackName(const void* function) {
 
 std::optional<int> Host::CallModule(const std::string& what, const std::function<int()>& call) {
     const std::string previous = gRunningCallback;
-    Trace("> " + what);
+    if (traceEnabled) {
+        Trace("> " + what);
+    }
     SetRunningCallback(what);
     try {
         const int result = call();
         SetRunningCallback(previous);
-        Trace("< " + what + " = " + std::to_string(result));
+        if (traceEnabled) {
+            Trace("< " + what + " = " + std::to_string(result));
+        }
         return result;
     } catch (...) {
         SetRunningCallback(previous);
@@ -176,7 +185,9 @@ bool Host::Pick(const std::string& what, const std::function<bool(const Segment&
         selection.push_back(entry);
         ++picked;
     }
-    Trace("# " + what + ": " + std::to_string(picked) + " of " + std::to_string(candidates.size()) + " picked");
+    if (traceEnabled) {
+        Trace("# " + what + ": " + std::to_string(picked) + " of " + std::to_string(candidates.size()) + " picked");
+    }
     return true;
 }
 
@@ -256,6 +267,7 @@ uint64_t Host::AllocateHoleRecord(HoleRecord& record, const Hole& hole) {
         items[i].diameter = hole.items[i].diameter;
     }
     const uint64_t token = mNextToken++;
+    mFreedTokens.push_back(false);
     const int32_t holeId = hole.id;
     std::memcpy(record.reserved0, kRecordMagic, sizeof kRecordMagic);
     std::memcpy(record.reserved0 + sizeof kRecordMagic, &token, sizeof token);
@@ -269,20 +281,21 @@ uint64_t Host::AllocateHoleRecord(HoleRecord& record, const Hole& hole) {
 
 bool Host::FreeHoleRecord(HoleRecord& record) {
     uint64_t token = 0;
+    int32_t holeId = 0;
     const bool filled = std::memcmp(record.reserved0, kRecordMagic, sizeof kRecordMagic) == 0;
     std::memcpy(&token, record.reserved0 + sizeof kRecordMagic, sizeof token);
-    if (filled) {
-        const auto live = std::find_if(mLiveRecords.begin(), mLiveRecords.end(),
+    std::memcpy(&holeId, record.reserved0 + sizeof kRecordMagic + sizeof token, sizeof holeId);
+    if (filled && token >= 1 && token < mNextToken) {
+        // Few records are live at once: the newest are at the back.
+        const auto live = std::find_if(mLiveRecords.rbegin(), mLiveRecords.rend(),
                                        [&](const LiveRecord& r) { return r.token == token; });
-        if (live != mLiveRecords.end()) {
-            mFreedTokens.emplace(token, live->hole);
-            mLiveRecords.erase(live);
+        if (live != mLiveRecords.rend()) {
+            mFreedTokens[token - 1] = true;
+            mLiveRecords.erase(std::next(live).base());
             return true;
         }
-        const auto freed = mFreedTokens.find(token);
-        if (freed != mFreedTokens.end()) {
-            const std::string error =
-                "error: the hole record of hole " + std::to_string(freed->second) + " was freed twice";
+        if (mFreedTokens[token - 1]) {
+            const std::string error = "error: the hole record of hole " + std::to_string(holeId) + " was freed twice";
             errors.push_back(error);
             Trace("# " + error);
             return false;
@@ -316,8 +329,8 @@ int Host::NewId() {
 }
 
 const char* Host::AttributeText(int segmentId, int number, const std::string& utf8) {
-    std::string& slot = mAttributeTexts[{segmentId, number}];
-    std::string text = Utf8ToCp949(utf8);
+    std::string& slot = mAttributeTexts[segmentId][number];
+    std::string text = IsAscii(utf8) ? utf8 : Utf8ToCp949(utf8);
     // Only a changed text moves: a pointer handed out earlier stays good.
     if (slot != text) {
         slot = std::move(text);
@@ -325,8 +338,6 @@ const char* Host::AttributeText(int segmentId, int number, const std::string& ut
     return slot.c_str();
 }
 
-void Host::ForgetSegment(int segmentId) {
-    std::erase_if(mAttributeTexts, [&](const auto& entry) { return entry.first.first == segmentId; });
-}
+void Host::ForgetSegment(int segmentId) { mAttributeTexts.erase(segmentId); }
 
 } // namespace sim

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
@@ -44,6 +45,8 @@ class Host {
     std::vector<std::string> output;
     // Every VekLib call with its arguments and result.
     std::vector<std::string> trace;
+    // Off: no trace line is even formatted, for runs too long to keep one.
+    bool traceEnabled = true;
     // Hole-record misuse: leaks are found by CheckHoleRecords at the end.
     std::vector<std::string> errors;
 
@@ -108,10 +111,12 @@ class Host {
         std::unique_ptr<MachiningItem[]> items;
     };
     std::vector<LiveRecord> mLiveRecords;
-    std::map<uint64_t, int> mFreedTokens; // token -> hole
+    // Tokens are handed out in order from 1: slot token - 1 says whether it was freed.
+    std::vector<bool> mFreedTokens;
     uint64_t mNextToken = 1;
     int mHighestIssuedId = 0;
-    std::map<std::pair<int, int>, std::string> mAttributeTexts;
+    // segment id -> attribute number -> CP949 text
+    std::unordered_map<int, std::map<int, std::string>> mAttributeTexts;
     std::map<const void*, int> mCallbackNumbers;
 };
 
@@ -126,5 +131,14 @@ const char* RunningCallback();
 // Texts cross the host boundary in CP949.
 std::string Cp949ToUtf8(std::string_view text);
 std::string Utf8ToCp949(std::string_view text);
+// ASCII reads the same in both, so it needs no conversion (the tags are ASCII).
+inline bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace sim

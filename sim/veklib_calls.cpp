@@ -1,5 +1,6 @@
 // The host library's calls over the simulated drawing. Each appends one
-// trace line: the call, its arguments and its result.
+// trace line: the call, its arguments and its result. Arguments are given
+// as a text or as a function making it, called only while the trace is on.
 #include "host/VekLib.h"
 #include "sim/host.h"
 
@@ -7,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 using sim::CurrentHost;
 using sim::Host;
@@ -81,8 +83,20 @@ std::string FigureText(const FigureRecord* figure) {
     return "{" + out + "}";
 }
 
-template <typename Result> Result Traced(const char* name, const std::string& args, Result result) {
-    CurrentHost().Trace(std::string(name) + "(" + args + ") = " + std::to_string(result));
+template <typename Args, typename Result> Result Traced(const char* name, const Args& args, Result result) {
+    Host& host = CurrentHost();
+    if (host.traceEnabled) {
+        std::string line = name;
+        line += '(';
+        if constexpr (std::is_invocable_v<const Args&>) {
+            line += args();
+        } else {
+            line += args;
+        }
+        line += ") = ";
+        line += std::to_string(result);
+        host.Trace(std::move(line));
+    }
     return result;
 }
 
@@ -224,24 +238,29 @@ intptr_t VekIddOpenSelIdData(int kind) {
 }
 
 namespace {
-
 int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head) {
     Host& host = CurrentHost();
     const auto open = std::find_if(host.openLists.begin(), host.openLists.end(),
                                    [&](const Host::OpenList& l) { return l.handle == list; });
     if (open == host.openLists.end() || entry == nullptr) {
-        return Traced(name, std::to_string(list) + (entry == nullptr ? ", null" : ", (not open)"), -1);
+        return Traced(
+            name, [&] { return std::to_string(list) + (entry == nullptr ? ", null" : ", (not open)"); }, -1);
     }
     if (head) {
         open->next = 0;
     }
     if (open->next >= host.selection.size()) {
-        return Traced(name, std::to_string(list) + ", end", -1);
+        return Traced(
+            name, [&] { return std::to_string(list) + ", end"; }, -1);
     }
     *entry = host.selection[open->next++];
     return Traced(
         name,
-        std::to_string(list) + ", {" + std::to_string(entry->segment) + ", " + std::to_string(entry->second) + "}", 0);
+        [&] {
+            return std::to_string(list) + ", {" + std::to_string(entry->segment) + ", " +
+                   std::to_string(entry->second) + "}";
+        },
+        0);
 }
 
 } // namespace
@@ -260,16 +279,17 @@ int VekIddCloseSelIdData(intptr_t list) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         Host& host = CurrentHost();
+        const auto args = [&] { return std::to_string(list); };
         const auto open = std::find_if(host.openLists.begin(), host.openLists.end(),
                                        [&](const Host::OpenList& l) { return l.handle == list; });
         if (open == host.openLists.end()) {
             const std::string error = "error: selection list " + std::to_string(list) + " closed but not open";
             host.errors.push_back(error);
             host.Trace("# " + error);
-            return Traced(name, std::to_string(list), -1);
+            return Traced(name, args, -1);
         }
         host.openLists.erase(open);
-        return Traced(name, std::to_string(list), 0);
+        return Traced(name, args, 0);
     });
 }
 
@@ -282,18 +302,14 @@ int VekHolGetHoleId(ElementRef* element) {
         // The module hands the selection entry over swapped: {element, segment}.
         const int elementId = element->first;
         const int segmentId = element->second;
-        const std::string args = Pair(elementId, segmentId);
+        const auto args = [&] { return Pair(elementId, segmentId); };
         Host& host = CurrentHost();
         sim::Segment* owner = nullptr;
         if (host.drawing.FindFigure(elementId, &owner) == nullptr || owner->id != segmentId) {
             return Traced(name, args, -1);
         }
-        for (const sim::Hole& hole : host.drawing.holes) {
-            if (std::find(hole.segments.begin(), hole.segments.end(), segmentId) != hole.segments.end()) {
-                return Traced(name, args, hole.id);
-            }
-        }
-        return Traced(name, args, -1);
+        const sim::Hole* hole = host.drawing.FindHoleOfSegment(segmentId);
+        return Traced(name, args, hole != nullptr ? hole->id : -1);
     });
 }
 
@@ -303,13 +319,17 @@ int VekHolGetHoleData(int holeId, HoleRecord* record) {
         Host& host = CurrentHost();
         const sim::Hole* hole = host.drawing.FindHole(holeId);
         if (record == nullptr || hole == nullptr || hole->fault == "read") {
-            return Traced(name, std::to_string(holeId), -1);
+            return Traced(
+                name, [&] { return std::to_string(holeId); }, -1);
         }
         host.AllocateHoleRecord(*record, *hole);
-        return Traced(name,
-                      std::to_string(holeId) + ", {status " + std::to_string(record->status) + ", " +
-                          std::to_string(record->itemCount) + " items}",
-                      0);
+        return Traced(
+            name,
+            [&] {
+                return std::to_string(holeId) + ", {status " + std::to_string(record->status) + ", " +
+                       std::to_string(record->itemCount) + " items}";
+            },
+            0);
     });
 }
 
@@ -326,7 +346,7 @@ int VekHoleFreeHoleData(HoleRecord* record) {
 int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        const std::string args = std::to_string(holeId) + ", " + std::to_string(capacity);
+        const auto args = [&] { return std::to_string(holeId) + ", " + std::to_string(capacity); };
         const sim::Hole* hole = CurrentHost().drawing.FindHole(holeId);
         if (hole == nullptr || hole->fault == "segments" || (entries == nullptr && capacity > 0)) {
             return Traced(name, args, -1);
@@ -347,7 +367,8 @@ int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacit
             return Traced(name, "null", 0);
         }
         const int segmentId = entry->value[0];
-        const std::string args = Pair(segmentId, entry->value[1]) + ", " + std::to_string(capacity);
+        const int second = entry->value[1];
+        const auto args = [&] { return Pair(segmentId, second) + ", " + std::to_string(capacity); };
         const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         if (segment == nullptr || segment->fault == "figures" || (records == nullptr && capacity > 0)) {
             return Traced(name, args, 0);
@@ -372,8 +393,9 @@ int VekSgmCreateSegment(int a, int b) {
         Host& host = CurrentHost();
         sim::Segment segment;
         segment.id = host.NewId();
-        host.drawing.segments.push_back(segment);
-        return Traced(name, std::to_string(a) + ", " + std::to_string(b), segment.id);
+        const int id = host.drawing.AddSegment(std::move(segment)).id;
+        return Traced(
+            name, [&] { return std::to_string(a) + ", " + std::to_string(b); }, id);
     });
 }
 
@@ -393,14 +415,15 @@ int VekFigCreateFigure(int segmentId, FigureRecord* figure) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         Host& host = CurrentHost();
-        const std::string args = std::to_string(segmentId) + ", " + FigureText(figure);
+        const auto args = [&] { return std::to_string(segmentId) + ", " + FigureText(figure); };
         sim::Segment* segment = host.drawing.FindSegment(segmentId);
         if (segment == nullptr || figure == nullptr) {
             return Traced(name, args, -1);
         }
         const int id = host.NewId();
-        // NewId may scan the drawing but never changes it: the segment stays put.
+        // NewId reads the drawing's index but never moves a segment: the pointer stays good.
         segment->figures.push_back(FigureFrom(*figure, id));
+        host.drawing.NoteFigure(id, segmentId);
         return Traced(name, args, id);
     });
 }
@@ -409,7 +432,7 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         Host& host = CurrentHost();
-        const std::string args = std::to_string(previousFigureId) + ", " + FigureText(figure);
+        const auto args = [&] { return std::to_string(previousFigureId) + ", " + FigureText(figure); };
         sim::Segment* segment = nullptr;
         if (figure == nullptr || host.drawing.FindFigure(previousFigureId, &segment) == nullptr) {
             return Traced(name, args, -1);
@@ -418,6 +441,7 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
         const auto previous = std::find_if(segment->figures.begin(), segment->figures.end(),
                                            [&](const sim::Figure& f) { return f.id == previousFigureId; });
         segment->figures.insert(previous + 1, FigureFrom(*figure, id));
+        host.drawing.NoteFigure(id, segment->id);
         return Traced(name, args, id);
     });
 }
@@ -426,11 +450,13 @@ int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (attribute == nullptr) {
-            return Traced(name, std::to_string(figureId) + ", null", -1);
+            return Traced(
+                name, [&] { return std::to_string(figureId) + ", null"; }, -1);
         }
-        const std::string args = std::to_string(figureId) + ", {color " + std::to_string(attribute->color) +
-                                 ", linetype " + std::to_string(attribute->lineType) + ", " +
-                                 std::to_string(attribute->one) + "}";
+        const auto args = [&] {
+            return std::to_string(figureId) + ", {color " + std::to_string(attribute->color) + ", linetype " +
+                   std::to_string(attribute->lineType) + ", " + std::to_string(attribute->one) + "}";
+        };
         sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId);
         if (figure == nullptr) {
             return Traced(name, args, -1);
@@ -444,7 +470,7 @@ int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
 int VekSgmChangeLayer(int segmentId, int layer) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        const std::string args = std::to_string(segmentId) + ", " + std::to_string(layer);
+        const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(layer); };
         sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         if (segment == nullptr) {
             return Traced(name, args, -1);
@@ -457,17 +483,23 @@ int VekSgmChangeLayer(int segmentId, int layer) {
 int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        std::string args = std::to_string(segmentId) + ", " + std::to_string(number);
+        const auto args = [&] {
+            std::string text = std::to_string(segmentId) + ", " + std::to_string(number);
+            if (value == nullptr) {
+                return text + ", null";
+            }
+            return text + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
+        };
         if (value == nullptr) {
-            return Traced(name, args + ", null", -1);
+            return Traced(name, args, -1);
         }
-        args += ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
         sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         // Text attributes are the only kind this host keeps.
         if (segment == nullptr || value->kind != kVekAttributeText || value->text == nullptr) {
             return Traced(name, args, -1);
         }
-        segment->attributes[number] = sim::Cp949ToUtf8(value->text);
+        const std::string_view text = value->text;
+        segment->attributes[number] = sim::IsAscii(text) ? std::string(text) : sim::Cp949ToUtf8(text);
         segment->nullAttributes.erase(number);
         return Traced(name, args, 0);
     });
@@ -477,7 +509,7 @@ int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         Host& host = CurrentHost();
-        const std::string args = std::to_string(segmentId) + ", " + std::to_string(number);
+        const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(number); };
         sim::Segment* segment = host.drawing.FindSegment(segmentId);
         if (segment == nullptr || value == nullptr) {
             return Traced(name, args, -1);
@@ -485,7 +517,8 @@ int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
         if (segment->nullAttributes.count(number) != 0) {
             value->kind = kVekAttributeText;
             value->text = nullptr;
-            return Traced(name, args + ", {2, null}", 0);
+            return Traced(
+                name, [&] { return args() + ", {2, null}"; }, 0);
         }
         const auto found = segment->attributes.find(number);
         if (found == segment->attributes.end()) {
@@ -493,7 +526,8 @@ int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
         }
         value->kind = kVekAttributeText;
         value->text = host.AttributeText(segmentId, number, found->second);
-        return Traced(name, args + ", {2, " + Quoted(value->text) + "}", 0);
+        return Traced(
+            name, [&] { return args() + ", {2, " + Quoted(value->text) + "}"; }, 0);
     });
 }
 
@@ -501,7 +535,8 @@ int VekElmGetType(int element) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         const sim::Figure* figure = CurrentHost().drawing.FindFigure(element);
-        return Traced(name, std::to_string(element), figure != nullptr ? figure->type : -1);
+        return Traced(
+            name, [&] { return std::to_string(element); }, figure != nullptr ? figure->type : -1);
     });
 }
 
@@ -510,7 +545,8 @@ int VekElmGetSegment(int element) {
     return Guarded(name, [&] {
         sim::Segment* owner = nullptr;
         CurrentHost().drawing.FindFigure(element, &owner);
-        return Traced(name, std::to_string(element), owner != nullptr ? owner->id : -1);
+        return Traced(
+            name, [&] { return std::to_string(element); }, owner != nullptr ? owner->id : -1);
     });
 }
 
@@ -518,19 +554,14 @@ int VekSgmDeleteSegment(int segmentId) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         Host& host = CurrentHost();
-        auto& segments = host.drawing.segments;
-        const auto found =
-            std::find_if(segments.begin(), segments.end(), [&](const sim::Segment& s) { return s.id == segmentId; });
-        if (found == segments.end()) {
-            return Traced(name, std::to_string(segmentId), -1);
+        const auto args = [&] { return std::to_string(segmentId); };
+        // Marks the slot only, and the holes forget the segment: a pass of
+        // deletes never moves the rest of the drawing.
+        if (!host.drawing.RemoveSegment(segmentId)) {
+            return Traced(name, args, -1);
         }
-        segments.erase(found);
         host.ForgetSegment(segmentId);
-        // A hole keeps no reference to a segment that is gone.
-        for (sim::Hole& hole : host.drawing.holes) {
-            std::erase(hole.segments, segmentId);
-        }
-        return Traced(name, std::to_string(segmentId), 0);
+        return Traced(name, args, 0);
     });
 }
 
