@@ -20,13 +20,27 @@ FigureRecord MakeLine(Point from, Point to) {
 } // namespace
 
 std::array<Point, 6> HexagonCorners(Point center, double acrossFlats) {
-    const double pi = Pi();
-    const double step = pi * 2 / 12;
-    const double radius = (acrossFlats * 0.5) / std::cos(step);
-    const double angles[6] = {pi * 0.5, pi - step, step + pi, pi * 0.5 + pi, step * -1.0, step};
+    struct Directions {
+        double step;
+        double cos[6];
+        double sin[6];
+    };
+    // The six corner directions do not depend on the hexagon: work them out once.
+    static const Directions kDirections = [] {
+        Directions d{};
+        const double pi = Pi();
+        d.step = pi * 2 / 12;
+        const double angles[6] = {pi * 0.5, pi - d.step, d.step + pi, pi * 0.5 + pi, d.step * -1.0, d.step};
+        for (int i = 0; i < 6; ++i) {
+            d.cos[i] = std::cos(angles[i]);
+            d.sin[i] = std::sin(angles[i]);
+        }
+        return d;
+    }();
+    const double radius = (acrossFlats * 0.5) / std::cos(kDirections.step);
     std::array<Point, 6> corners;
     for (int i = 0; i < 6; ++i) {
-        corners[i] = Point{center.x + radius * std::cos(angles[i]), center.y + radius * std::sin(angles[i])};
+        corners[i] = Point{center.x + radius * kDirections.cos[i], center.y + radius * kDirections.sin[i]};
     }
     return corners;
 }

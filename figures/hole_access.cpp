@@ -22,11 +22,11 @@ bool GetHoleCenter(int holeId, Point& center) {
         return false;
     }
 
+    // Not cleared per segment: only the records the host reports filled are read.
     std::array<FigureRecord, kMaxSegmentFigures> figures;
     bool found = false;
     Point last;
     for (int s = 0; s < std::min(segmentCount, kMaxHoleSegments); ++s) {
-        figures.fill(FigureRecord{});
         const int figureCount = ::VekFigGetFigure2(&entries[s], figures.data(), kMaxSegmentFigures);
         if (figureCount == 0) {
             return false;
