@@ -11,18 +11,13 @@ import subprocess
 import tempfile
 import unittest
 
+import vektest
+
 APP = os.environ["VORTANE_APP"]
 SOURCE = os.environ["VORTANE_SOURCE"]
 FIXTURES = os.path.join(SOURCE, "tests", "e2e", "fixtures", "commands")
-KEY = r"HKCU\SOFTWARE\Gelvintra\VEK\Vortane"
-
-DEFAULTS = {
-    "mIsCheck1": "1", "mLayerFrom1": "401", "mLayerTo1": "450", "mLayer1": "910",
-    "mColor1": "MAINCOLOR02", "mLType1": "LINETYPE01", "mIsCheckHead": "1",
-    "mColorHead": "MAINCOLOR02", "mLTypeHead": "LINETYPE01", "mIsCheck2": "1",
-    "mLayerFrom2": "451", "mLayerTo2": "499", "mLayer2": "910",
-    "mColor2": "MAINCOLOR02", "mLType2": "LINETYPE01",
-}
+KEY = vektest.SETTINGS_KEY
+DEFAULTS = vektest.DEFAULT_SETTINGS
 
 PROMPT = "prompt: 구멍 범위선택(도면전체:Ctrl+A / 확정:Dialog Open)"
 BOLT_FILE_ERROR = "message: Vortane1.txt 파일에 오류가 발생하였습니다."
@@ -35,22 +30,7 @@ def summary(bolts, plugs):
     return f"message: -.육각볼트 작성수량 : {bolts}\\n-.스크류 플러스 작성수량 : {plugs}"
 
 
-def has_main_dialog(dll):
-    import pefile
-
-    pe = pefile.PE(dll)
-    try:
-        for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None).entries:
-            if kind.id == pefile.RESOURCE_TYPE["RT_DIALOG"]:
-                return any(entry.id == 12000 for entry in kind.directory.entries)
-    except AttributeError:
-        pass
-    finally:
-        pe.close()
-    return False
-
-
-HAS_DIALOG = has_main_dialog(os.path.join(APP, "bin", "Vortane.dll"))
+HAS_DIALOG = vektest.module_has_main_dialog()
 
 # Per hole, in drawing order: what the default settings and the fixture tables
 # give. ("bolt", across flats), ("head", diameter), ("plug", across flats).

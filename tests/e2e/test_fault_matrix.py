@@ -202,7 +202,7 @@ class HostFaults(FaultMatrix):
                 self.assert_nothing_drawn(self.create(source), summary(0, 0))
 
     def test_delete_all_after_a_faulty_pass_takes_only_tagged_segments(self):
-        if not vektest_has_dialog():
+        if not vektest.module_has_main_dialog():
             self.skipTest("the DLL has no main dialog yet")
         for kind, apply in self.KINDS.items():
             with self.subTest(kind=kind):
@@ -218,22 +218,6 @@ class HostFaults(FaultMatrix):
                 self.assertEqual([s["id"] for s in run.drawing["segments"]], [s["id"] for s in untagged])
                 for before, after in zip(untagged, run.drawing["segments"]):
                     self.assertEqual(self.comparable(after), self.comparable(before))
-
-
-def vektest_has_dialog():
-    import pefile
-
-    pe = pefile.PE(os.path.join(vektest.BIN, "Vortane.dll"), fast_load=True)
-    try:
-        pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
-        for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None).entries:
-            if kind.id == pefile.RESOURCE_TYPE["RT_DIALOG"]:
-                return any(entry.id == 12000 for entry in kind.directory.entries)
-    except AttributeError:
-        pass
-    finally:
-        pe.close()
-    return False
 
 
 class Registration(FaultMatrix):

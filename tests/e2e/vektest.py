@@ -87,6 +87,23 @@ class Install:
         return Run(proc, out_json, trace)
 
 
+def module_has_main_dialog():
+    """Whether Vortane.dll carries the main dialog (else it answers OK by itself)."""
+    import pefile
+
+    pe = pefile.PE(os.path.join(BIN, "Vortane.dll"), fast_load=True)
+    try:
+        pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+        for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None).entries:
+            if kind.id == pefile.RESOURCE_TYPE["RT_DIALOG"]:
+                return any(entry.id == 12000 for entry in kind.directory.entries)
+    except AttributeError:
+        pass
+    finally:
+        pe.close()
+    return False
+
+
 def wine(*args, check=True):
     proc = subprocess.run(["wine", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if check and proc.returncode != 0:
