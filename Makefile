@@ -59,18 +59,10 @@ fuzz-smoke: deps
 	tools/fuzz --smoke $(BUILD) $(FUZZ_SMOKE_SECONDS)
 
 # The native end-to-end tests under valgrind, in $(BUILD)/valgrind (no sanitizers).
-# gtest prints test parameters it has no printer for byte by byte, padding
-# included; the loader reads rpath strings eight bytes at a time (dlopen of
-# the iconv modules).
-VALGRIND_SUPP := $(BUILD)/valgrind/known-false-positives.supp
 VALGRIND_RUN := valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
-    --suppressions=$(VALGRIND_SUPP)
+    --suppressions=tools/valgrind.supp
 valgrind: deps
 	cmake -S . -B $(BUILD)/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTANE_SANITIZE=OFF >/dev/null
-	@for kind in Cond Value8; do \
-	    printf '{\n gtest-parameter-bytes-%s\n Memcheck:%s\n ...\n fun:_ZN7testing8internal20PrintBytesInObjectToEPKhmPSo\n}\n' \
-	        $$kind $$kind; done > $(VALGRIND_SUPP)
-	@printf '{\n loader-rpath-strncmp\n Memcheck:Addr8\n fun:strncmp\n fun:is_dst\n}\n' >> $(VALGRIND_SUPP)
 	cmake --build $(BUILD)/valgrind -j $(JOBS) --target plugin_tests
 	$(VALGRIND_RUN) $(BUILD)/valgrind/tests/plugin_tests --gtest_brief=1
 	cmake --build $(BUILD)/valgrind -j $(JOBS) --target vekhost_native
