@@ -584,8 +584,24 @@ class Automation {
         ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
         const auto module = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
+        // The window tree around the dialog, as another program would see it.
+        HWND owner = ::GetWindow(dialog, GW_OWNER);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+        char workArea[64];
+        std::snprintf(workArea, sizeof workArea, "[%ld,%ld,%ld,%ld]", monitor.rcWork.left, monitor.rcWork.top,
+                      monitor.rcWork.right, monitor.rcWork.bottom);
+        const auto handleJson = [](HWND window) { return std::to_string(reinterpret_cast<uintptr_t>(window)); };
         std::string out = "{\"class\":" + json::Quoted(ClassOf(dialog)) + ",\"title\":" + json::Quoted(TextOf(dialog)) +
-                          ",\"rect\":" + rectJson(dialog) + ",\"controls\":[";
+                          ",\"rect\":" + rectJson(dialog) + ",\"handle\":" + handleJson(dialog) +
+                          ",\"enabled\":" + (::IsWindowEnabled(dialog) ? "true" : "false") +
+                          ",\"foreground\":" + (::GetForegroundWindow() == dialog ? "true" : "false") +
+                          ",\"owner\":" + handleJson(owner) +
+                          ",\"ownerTitle\":" + json::Quoted(owner != nullptr ? TextOf(owner) : "") +
+                          ",\"ownerEnabled\":" + (owner != nullptr && ::IsWindowEnabled(owner) ? "true" : "false") +
+                          ",\"ownerRect\":" + (owner != nullptr ? rectJson(owner) : "null") +
+                          ",\"workArea\":" + workArea + ",\"controls\":[";
         bool first = true;
         for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
             const std::string cls = ClassOf(child);

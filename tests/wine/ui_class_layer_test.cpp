@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "ui/dc_guards.h"
 #include "ui/dialog.h"
+#include "ui/dialog_placement.h"
 #include "ui/gdi_objects.h"
 #include "ui/module_state.h"
 #include "ui/static_control.h"
@@ -197,6 +198,146 @@ TEST(Dialog, SeesKeysBeforeTheFocusedControlAndMayConsumeThem) {
     EXPECT_EQ(dialog.keysSeen[0].first, static_cast<WPARAM>(VK_RETURN));
     EXPECT_EQ(::GetDlgCtrlID(dialog.keysSeen[0].second), 0) << "the window is gone, its id with it";
     EXPECT_EQ(dialog.keysSeen[1].first, static_cast<WPARAM>(VK_TAB));
+}
+
+// A plain top-level window that stands for the CAD's main window.
+class OwnerWindow {
+  public:
+    OwnerWindow(int x, int y, int width, int height) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VortaneTestOwner";
+        ::RegisterClassW(&wc);
+        mWindow = ::CreateWindowExW(0, L"VortaneTestOwner", L"owner", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
+        ::ShowWindow(mWindow, SW_SHOW);
+        ::SetForegroundWindow(mWindow);
+        ::SetActiveWindow(mWindow);
+    }
+    ~OwnerWindow() { ::DestroyWindow(mWindow); }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+
+    HWND get() const { return mWindow; }
+
+  private:
+    HWND mWindow = nullptr;
+};
+
+class LargeDialog : public CDialog {
+  public:
+    LargeDialog() : CDialog(IDD_VORTANE) {}
+    POINT placeAt{-1, -1}; // where OnInitDialog moves the dialog itself; -1: it does not
+
+  protected:
+    BOOL OnInitDialog() override {
+        if (placeAt.x >= 0) {
+            ::SetWindowPos(GetSafeHwnd(), nullptr, placeAt.x, placeAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+        return CDialog::OnInitDialog();
+    }
+};
+
+bool WindowUsable(HWND window) { return ::IsWindow(window) && ::IsWindowEnabled(window); }
+
+// A dialog without a parent: owned by the active window, which it disables
+// while it runs; centred on it and kept inside the work area.
+TEST(DialogOwner, ADialogWithoutAParentIsOwnedByTheActiveWindowAndKeptInsideTheWorkArea) {
+    enum Edge { Centred, AtLeftTop, AtRightTop, AtLeftBottom, AtRightBottom };
+    struct Case {
+        const char* name;
+        RECT owner; // x, y, width, height
+        Edge expected;
+    };
+    const Case cases[] = {
+        {"centre", {112, 84, 800, 600}, Centred},
+        {"top left corner", {0, 0, 200, 150}, AtLeftTop},
+        {"top right corner", {824, 0, 200, 150}, AtRightTop},
+        {"bottom left corner", {0, 618, 200, 150}, AtLeftBottom},
+        {"bottom right corner", {824, 618, 200, 150}, AtRightBottom},
+        {"partly off screen, left and above", {-400, -300, 600, 400}, AtLeftTop},
+        {"partly off screen, right and below", {800, 600, 600, 400}, AtRightBottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerWindow owner(c.owner.left, c.owner.top, c.owner.right, c.owner.bottom);
+        ASSERT_EQ(::GetActiveWindow(), owner.get());
+        const std::string dump = TempDir() + "owned.json";
+        LargeDialog dialog;
+        const UiRun run = RunModal(dialog, "dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        const nlohmann::json shown = ReadJson(dump);
+        EXPECT_EQ(shown["owner"], reinterpret_cast<uintptr_t>(owner.get()));
+        EXPECT_EQ(shown["ownerEnabled"], false) << "the owner is disabled while the dialog runs";
+        EXPECT_TRUE(WindowUsable(owner.get())) << "and enabled again afterwards";
+        EXPECT_EQ(::GetActiveWindow(), owner.get()) << "and active again";
+
+        const RECT r = RectOf(shown);
+        const RECT work{shown["workArea"][0], shown["workArea"][1], shown["workArea"][2], shown["workArea"][3]};
+        RECT o{};
+        ::GetWindowRect(owner.get(), &o);
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+        switch (c.expected) {
+        case Centred:
+            EXPECT_LE(std::abs((r.left + r.right) - (o.left + o.right)), 1);
+            EXPECT_LE(std::abs((r.top + r.bottom) - (o.top + o.bottom)), 1);
+            break;
+        case AtLeftTop:
+            EXPECT_EQ(r.left, work.left);
+            EXPECT_EQ(r.top, work.top);
+            break;
+        case AtRightTop:
+            EXPECT_EQ(r.right, work.right);
+            EXPECT_EQ(r.top, work.top);
+            break;
+        case AtLeftBottom:
+            EXPECT_EQ(r.left, work.left);
+            EXPECT_EQ(r.bottom, work.bottom);
+            break;
+        case AtRightBottom:
+            EXPECT_EQ(r.right, work.right);
+            EXPECT_EQ(r.bottom, work.bottom);
+            break;
+        }
+    }
+}
+
+TEST(DialogOwner, WithoutAnActiveWindowTheDialogIsUnownedAndCentredOnTheWorkArea) {
+    ASSERT_EQ(::GetActiveWindow(), nullptr);
+    const std::string dump = TempDir() + "unowned.json";
+    LargeDialog dialog;
+    const UiRun run = RunModal(dialog, "dump " + dump + "; cancel");
+    EXPECT_UI_RAN(run);
+    const nlohmann::json shown = ReadJson(dump);
+    EXPECT_EQ(shown["owner"], 0);
+    const RECT r = RectOf(shown);
+    const auto& work = shown["workArea"];
+    EXPECT_LE(std::abs((r.left + r.right) - (work[0].get<int>() + work[2].get<int>())), 1);
+    EXPECT_LE(std::abs((r.top + r.bottom) - (work[1].get<int>() + work[3].get<int>())), 1);
+}
+
+TEST(DialogOwner, ADialogThatPlacesItselfStaysWhereItPutItself) {
+    OwnerWindow owner(112, 84, 800, 600);
+    const std::string dump = TempDir() + "placed.json";
+    LargeDialog dialog;
+    dialog.placeAt = POINT{5, 7};
+    const UiRun run = RunModal(dialog, "dump " + dump + "; cancel");
+    EXPECT_UI_RAN(run);
+    const RECT r = RectOf(ReadJson(dump));
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 7);
+}
+
+TEST(DialogPlacement, ADialogLargerThanTheWorkAreaKeepsItsTopLeftCornerInside) {
+    const RECT work{0, 0, 1024, 738};
+    const RECT placed = CentreInsideWorkArea(RECT{0, 0, 1500, 900}, RECT{100, 100, 300, 300}, work);
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.right - placed.left, 1500) << "the size stays";
 }
 
 // Data exchange both ways on the main dialog's template.
