@@ -37,6 +37,11 @@ class VortaneDlg : public CDialog {
     // which: 1 group 1, 2 group 2, anything else the bolt head.
     void ShowLineTypeBitmap(int which, std::string name);
 
+    // OK refuses a number field of an enabled group that holds no whole
+    // number (the code "to" may be empty), naming it; the delete buttons
+    // save nothing and pass.
+    void OnOK() override;
+
   protected:
     void DoDataExchange(DataExchange& dx) override;
     BOOL OnInitDialog() override;
@@ -45,6 +50,7 @@ class VortaneDlg : public CDialog {
 
   private:
     std::string ReadOrDefault(const char* valueName);
+    bool CheckNumberFields();
     void OnCheck1();
     void OnCheck2();
     void OnCheckHead();

@@ -133,6 +133,22 @@ class DialogTest(WineTestCase):
         self.assertEqual(run.starting("result: event 7 -> "), ["0"])
         self.assertEqual(run.starting("message: "), [])
 
+    def test_a_script_that_ends_with_the_dialog_open_fails_at_once_naming_it(self):
+        run = self.confirm("text 12018 5")
+        self.assertEqual(run.rc, 3, run.stderr)
+        self.assertEqual(run.stderr, 'vekhost: dialog automation: the script ended while the dialog '
+                                     '"육각볼트작성" is still open\n')
+        self.assertEqual(run.starting("result: event 7 -> "), ["0"])
+        self.assertEqual(run.starting("message: "), [], "cancelled: no pass")
+
+    def test_a_control_a_user_cannot_reach_is_refused(self):
+        # Unchecking the hex bolts greys their code field.
+        run = self.confirm("check 12009 0; text 12016 5; ok")
+        self.assertEqual(run.rc, 3, run.stderr)
+        self.assertEqual(run.stderr, "vekhost: dialog automation: 'text 12016 5': control 12016 is disabled: "
+                                     "a user cannot reach it\n")
+        self.assertEqual(self.stored()["mLayerFrom1"], "401")
+
     def test_a_script_that_does_not_parse_is_refused_before_the_module_runs(self):
         run = self.confirm("jump 3")
         self.assertEqual(run.rc, 2)

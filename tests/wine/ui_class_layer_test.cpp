@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 using namespace dialog_tests;
@@ -464,6 +465,48 @@ TEST(Automation, FailsOnAControlTheDialogHasNot) {
     EXPECT_NE(run.error.find("4242"), std::string::npos) << run.error;
     // The dialog is cancelled rather than left waiting for the rest of the script.
     EXPECT_EQ(run.result, IDCANCEL);
+}
+
+TEST(Automation, RefusesWhatAUserCouldNotReachNamingTheCommandAndTheControl) {
+    class Greyed : public ProbeDialog {
+      protected:
+        BOOL OnInitDialog() override {
+            const BOOL result = ProbeDialog::OnInitDialog();
+            ::EnableWindow(GetDlgItem(17032), FALSE);
+            ::ShowWindow(GetDlgItem(17033), SW_HIDE);
+            return result;
+        }
+    };
+    struct Case {
+        const char* command;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"click 17032", "'click 17032': control 17032 is disabled: a user cannot reach it"},
+        {"dblclick 17032", "'dblclick 17032': control 17032 is disabled: a user cannot reach it"},
+        {"text 17032 x", "'text 17032 x': control 17032 is disabled: a user cannot reach it"},
+        {"type 17032 x", "'type 17032 x': control 17032 is disabled: a user cannot reach it"},
+        {"check 17032 1", "'check 17032 1': control 17032 is disabled: a user cannot reach it"},
+        {"click 17033", "'click 17033': control 17033 is hidden: a user cannot reach it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Greyed dialog;
+        const UiRun run = RunModal(dialog, std::string(c.command) + "; ok");
+        EXPECT_FALSE(run.automationOk);
+        EXPECT_EQ(run.error, c.error);
+        EXPECT_EQ(run.result, IDCANCEL) << "cancelled, not left open";
+    }
+}
+
+TEST(Automation, FailsAtOnceWhenTheScriptEndsWithADialogOpen) {
+    ProbeDialog dialog;
+    const auto started = std::chrono::steady_clock::now();
+    const UiRun run = RunModal(dialog, "dump " + TempDir() + "left-open.json");
+    EXPECT_FALSE(run.automationOk);
+    EXPECT_EQ(run.error, "the script ended while the dialog \"Color Property\" is still open");
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 } // namespace
