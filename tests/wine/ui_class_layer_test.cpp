@@ -251,14 +251,16 @@ TEST(DialogOwner, ADialogWithoutAParentIsOwnedByTheActiveWindowAndKeptInsideTheW
         RECT owner; // x, y, width, height
         Edge expected;
     };
+    RECT w{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &w, 0);
     const Case cases[] = {
-        {"centre", {112, 84, 800, 600}, Centred},
-        {"top left corner", {0, 0, 200, 150}, AtLeftTop},
-        {"top right corner", {824, 0, 200, 150}, AtRightTop},
-        {"bottom left corner", {0, 618, 200, 150}, AtLeftBottom},
-        {"bottom right corner", {824, 618, 200, 150}, AtRightBottom},
-        {"partly off screen, left and above", {-400, -300, 600, 400}, AtLeftTop},
-        {"partly off screen, right and below", {800, 600, 600, 400}, AtRightBottom},
+        {"centre", {(w.left + w.right - 800) / 2, (w.top + w.bottom - 600) / 2, 800, 600}, Centred},
+        {"top left corner", {w.left, w.top, 200, 150}, AtLeftTop},
+        {"top right corner", {w.right - 200, w.top, 200, 150}, AtRightTop},
+        {"bottom left corner", {w.left, w.bottom - 150, 200, 150}, AtLeftBottom},
+        {"bottom right corner", {w.right - 200, w.bottom - 150, 200, 150}, AtRightBottom},
+        {"partly off screen, left and above", {w.left - 400, w.top - 300, 600, 400}, AtLeftTop},
+        {"partly off screen, right and below", {w.right - 200, w.bottom - 100, 600, 400}, AtRightBottom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
