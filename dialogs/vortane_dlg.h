@@ -4,6 +4,7 @@
 #include "dialogs/static_main_color.h"
 #include "master/master.h"
 #include "ui/dialog.h"
+#include "ui/keyboard_static.h"
 
 #include <string>
 
@@ -29,6 +30,8 @@ class VortaneDlg : public CDialog {
     std::string mLType1;
     std::string mLType2;
     std::string mLTypeHead;
+    // The three line-type images, for the focus cue and Space.
+    KeyboardStatic mLTypeImages[3];
 
     void LoadSettings();
     // Writes the 15 members; needs no window.

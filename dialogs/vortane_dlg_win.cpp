@@ -86,6 +86,9 @@ BOOL VortaneDlg::OnInitDialog() {
     for (int id : kEditControls) {
         LimitEditBytes(GetDlgItem(id), static_cast<int>(kSettingTextMaxBytes));
     }
+    for (int i = 0; i < 3; ++i) {
+        mLTypeImages[i].SubclassDlgItem(kImageControls[i], GetSafeHwnd());
+    }
     LoadSettings();
     ShowLineTypeBitmap(1, mLType1);
     ShowLineTypeBitmap(2, mLType2);

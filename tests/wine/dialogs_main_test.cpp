@@ -262,6 +262,30 @@ TEST_F(MainDialog, AColourPickIsShownAndStoredAtOnce) {
     }
 }
 
+// From the keyboard alone: Tab reaches the swatch and the line-type image,
+// Space on them opens their picker as a click does, Enter and Esc keep
+// their meaning there.
+TEST_F(MainDialog, TabAndSpaceReachBothPickers) {
+    StoreDefaults();
+    const std::string onSwatch = TempDir() + "tab-swatch.json";
+    const std::string colour = TempDir() + "space-colour.json";
+    const std::string onImage = TempDir() + "tab-image.json";
+    const std::string lineType = TempDir() + "space-ltype.json";
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "key TAB; key TAB; key TAB; dump " + onSwatch + "; key SPACE; dump " + colour +
+                                      "; key TAB; key RETURN; key TAB; dump " + onImage + "; key SPACE; dump " +
+                                      lineType + "; key ESCAPE; key ESCAPE");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(ControlOf(ReadJson(onSwatch), IDC_COLOR1)["focused"], true);
+    EXPECT_EQ(ReadJson(colour)["title"], "Color Property");
+    EXPECT_EQ(ControlOf(ReadJson(onImage), IDC_LTYPE1)["focused"], true);
+    EXPECT_EQ(ReadJson(lineType)["title"], "Line Type Property");
+    // Enter in the colour picker took its selection: the swatch's own, stored again.
+    EXPECT_EQ(key.Value("mColor1"), "MAINCOLOR02");
+    EXPECT_EQ(key.Value("mLType1"), "LINETYPE01");
+}
+
 TEST_F(MainDialog, APickSurvivesTheDeleteButtonWhileEditedTextsDoNot) {
     StoreDefaults();
     VortaneDlg dialog;

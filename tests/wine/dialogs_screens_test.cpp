@@ -105,6 +105,30 @@ void ExpectRedFrameAroundOnly(const Snapshot& shot, const std::vector<int>& ids,
     }
 }
 
+// Nothing but the dialog's face colour is left where a frame has been:
+// the frame of the previous selection is erased without a white ring.
+void ExpectNoRingAroundAny(const Snapshot& shot, const std::vector<int>& ids, int chosen) {
+    std::vector<RECT> rects;
+    for (int id : ids) {
+        rects.push_back(RectOf(ControlOf(shot.dump, id)));
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == chosen) {
+            continue;
+        }
+        std::vector<RECT> others = rects;
+        others.erase(others.begin() + static_cast<long>(i));
+        for (const RECT& band : FrameBands(rects[i], others)) {
+            for (int y = band.top; y < band.bottom; ++y) {
+                for (int x = band.left; x < band.right; ++x) {
+                    ASSERT_EQ(shot.At(x, y), ::GetSysColor(COLOR_3DFACE))
+                        << "around " << ids[i] << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 std::vector<int> SwatchIds() {
     std::vector<int> ids;
     for (const char* name : kColorNames) {
@@ -137,6 +161,7 @@ TEST(ColourPickerOnScreen, EachSwatchShowsItsColourAndOnlyTheChosenOneHasTheRedF
             EXPECT_EQ(shot.At(p.x, p.y), ColorRefOf(name)) << name;
         }
         ExpectRedFrameAroundOnly(shot, SwatchIds(), c.framed);
+        ExpectNoRingAroundAny(shot, SwatchIds(), c.framed);
     }
 }
 
@@ -220,6 +245,7 @@ TEST(LineTypePickerOnScreen, EachControlShowsItsPatternAndOnlyTheChosenOneHasThe
             ExpectShowsBitmap(shot, kLineTypeIds[n], IDB_LTYPE01 + n);
         }
         ExpectRedFrameAroundOnly(shot, ids, c.framed);
+        ExpectNoRingAroundAny(shot, ids, c.framed);
     }
 }
 
@@ -261,6 +287,43 @@ TEST_F(MainDialogOnScreen, APickedColourRepaintsTheSwatchAndAPickedLineTypeItsIm
     EXPECT_EQ(shot.At(p.x, p.y), RGB(128, 0, 128));
     ExpectShowsBitmap(shot, IDC_LTYPE_HEAD, IDB_LTYPE06);
     ExpectShowsBitmap(shot, IDC_LTYPE1, IDB_LTYPE01);
+}
+
+// The swatch and the line-type image that Tab reaches show the standard
+// focus rectangle: the pixels along their inside edge change, the middle not.
+TEST_F(MainDialogOnScreen, AFocusedSwatchOrImageShowsTheFocusRectangle) {
+    struct Case {
+        const char* tabs;
+        int id;
+    };
+    const Case cases[] = {{"key TAB; key TAB; key TAB; ", IDC_COLOR1},
+                          {"key TAB; key TAB; key TAB; key TAB; ", IDC_LTYPE1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string before = TempDir() + "unfocused.png";
+        const std::string json = TempDir() + "focused.json";
+        VortaneDlg dialog;
+        dialog.mSubKey = key.subkey();
+        const Snapshot shot = Shoot(dialog, "shot " + before + "; " + c.tabs, "cancel", "focused");
+        const nlohmann::json control = ControlOf(shot.dump, c.id);
+        EXPECT_EQ(control["focused"], true);
+        Snapshot unfocused = shot;
+        ASSERT_TRUE(ReadPng(before, unfocused.image));
+        const RECT r = RectOf(control);
+        int edge = 0;
+        int inner = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                if (shot.At(x, y) == unfocused.At(x, y)) {
+                    continue;
+                }
+                const bool nearEdge = x < r.left + 5 || x >= r.right - 5 || y < r.top + 5 || y >= r.bottom - 5;
+                (nearEdge ? edge : inner) += 1;
+            }
+        }
+        EXPECT_GT(edge, (r.right - r.left) / 2) << "a dotted rectangle along the inside";
+        EXPECT_EQ(inner, 0);
+    }
 }
 
 // Pictures of the three dialogs for people to look at.
