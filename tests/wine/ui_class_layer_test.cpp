@@ -245,22 +245,41 @@ bool WindowUsable(HWND window) { return ::IsWindow(window) && ::IsWindowEnabled(
 // A dialog without a parent: owned by the active window, which it disables
 // while it runs; centred on it and kept inside the work area.
 TEST(DialogOwner, ADialogWithoutAParentIsOwnedByTheActiveWindowAndKeptInsideTheWorkArea) {
-    enum Edge { Centred, AtLeftTop, AtRightTop, AtLeftBottom, AtRightBottom };
+    // Where the dialog ends up on each axis: centred on the owner, or at the
+    // work area's first or last edge.
+    enum Side { Centred, AtStart, AtEnd };
     struct Case {
         const char* name;
         RECT owner; // x, y, width, height
-        Edge expected;
+        Side x;
+        Side y;
     };
     RECT w{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &w, 0);
     const Case cases[] = {
-        {"centre", {(w.left + w.right - 800) / 2, (w.top + w.bottom - 600) / 2, 800, 600}, Centred},
-        {"top left corner", {w.left, w.top, 200, 150}, AtLeftTop},
-        {"top right corner", {w.right - 200, w.top, 200, 150}, AtRightTop},
-        {"bottom left corner", {w.left, w.bottom - 150, 200, 150}, AtLeftBottom},
-        {"bottom right corner", {w.right - 200, w.bottom - 150, 200, 150}, AtRightBottom},
-        {"partly off screen, left and above", {w.left - 400, w.top - 300, 600, 400}, AtLeftTop},
-        {"partly off screen, right and below", {w.right - 200, w.bottom - 100, 600, 400}, AtRightBottom},
+        {"centre", {(w.left + w.right - 800) / 2, (w.top + w.bottom - 600) / 2, 800, 600}, Centred, Centred},
+        {"top left corner", {w.left, w.top, 200, 150}, AtStart, AtStart},
+        {"top right corner", {w.right - 200, w.top, 200, 150}, AtEnd, AtStart},
+        {"bottom left corner", {w.left, w.bottom - 150, 200, 150}, AtStart, AtEnd},
+        {"bottom right corner", {w.right - 200, w.bottom - 150, 200, 150}, AtEnd, AtEnd},
+        {"partly off screen, left and above", {w.left - 400, w.top - 300, 600, 400}, AtStart, AtStart},
+        {"partly off screen, right and below", {w.right - 200, w.bottom - 100, 600, 400}, AtEnd, AtEnd},
+    };
+    const auto expectSide = [](Side side, LONG low, LONG high, LONG ownerLow, LONG ownerHigh, LONG workLow,
+                               LONG workHigh) {
+        EXPECT_GE(low, workLow);
+        EXPECT_LE(high, workHigh);
+        switch (side) {
+        case Centred:
+            EXPECT_LE(std::abs((low + high) - (ownerLow + ownerHigh)), 1);
+            break;
+        case AtStart:
+            EXPECT_EQ(low, workLow);
+            break;
+        case AtEnd:
+            EXPECT_EQ(high, workHigh);
+            break;
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,32 +299,8 @@ TEST(DialogOwner, ADialogWithoutAParentIsOwnedByTheActiveWindowAndKeptInsideTheW
         const RECT work{shown["workArea"][0], shown["workArea"][1], shown["workArea"][2], shown["workArea"][3]};
         RECT o{};
         ::GetWindowRect(owner.get(), &o);
-        EXPECT_GE(r.left, work.left);
-        EXPECT_GE(r.top, work.top);
-        EXPECT_LE(r.right, work.right);
-        EXPECT_LE(r.bottom, work.bottom);
-        switch (c.expected) {
-        case Centred:
-            EXPECT_LE(std::abs((r.left + r.right) - (o.left + o.right)), 1);
-            EXPECT_LE(std::abs((r.top + r.bottom) - (o.top + o.bottom)), 1);
-            break;
-        case AtLeftTop:
-            EXPECT_EQ(r.left, work.left);
-            EXPECT_EQ(r.top, work.top);
-            break;
-        case AtRightTop:
-            EXPECT_EQ(r.right, work.right);
-            EXPECT_EQ(r.top, work.top);
-            break;
-        case AtLeftBottom:
-            EXPECT_EQ(r.left, work.left);
-            EXPECT_EQ(r.bottom, work.bottom);
-            break;
-        case AtRightBottom:
-            EXPECT_EQ(r.right, work.right);
-            EXPECT_EQ(r.bottom, work.bottom);
-            break;
-        }
+        expectSide(c.x, r.left, r.right, o.left, o.right, work.left, work.right);
+        expectSide(c.y, r.top, r.bottom, o.top, o.bottom, work.top, work.bottom);
     }
 }
 
