@@ -8,7 +8,7 @@ namespace sim {
 
 // Starts the automation thread for a ';'-separated script (ok, cancel,
 // close, click ID, dblclick ID, text ID VALUE, type ID TEXT, check ID 0|1,
-// key NAME, focus ID, dump FILE.json, shot FILE.png, wait MS). Each command
+// paste ID, key NAME, focus ID, dump FILE.json, shot FILE.png, wait MS). Each command
 // acts on the dialog that is in front at that moment (the enabled top-level
 // dialog of this process), waiting for one to appear; a control that is
 // disabled or hidden is refused, as a user could not reach it, and a

@@ -113,7 +113,7 @@ bool ParseUiScript(const std::string& script, std::vector<UiCommand>& commands, 
             if (!Trim(rest).empty()) {
                 return fail("takes no arguments");
             }
-        } else if (verb == "click" || verb == "dblclick" || verb == "focus") {
+        } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste") {
             if (!takeId() || !Trim(rest).empty()) {
                 return fail("needs one control id");
             }
@@ -517,6 +517,12 @@ class Automation {
             for (const wchar_t ch : Widen(command.value)) {
                 ::PostMessageW(control, WM_CHAR, ch, 1);
             }
+        } else if (verb == "paste") {
+            // What the edit's own context menu does with "Paste".
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                  5000, &result);
+            ::PostMessageW(control, WM_PASTE, 0, 0);
         } else if (verb == "check") {
             DWORD_PTR state = 0;
             ::SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);

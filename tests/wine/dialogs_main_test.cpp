@@ -556,4 +556,43 @@ TEST_F(RunMainDialogOnTheRealKey, NoEditTakesMoreThanTheStoreReadsBack) {
     }
 }
 
+void PutOnClipboard(const std::string& utf8) {
+    const std::wstring text = [&] {
+        const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+        return wide;
+    }();
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* copy = static_cast<wchar_t*>(::GlobalLock(memory));
+    std::copy(text.begin(), text.end(), copy);
+    copy[text.size()] = L'\0';
+    ::GlobalUnlock(memory);
+    EXPECT_NE(::SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+    ::CloseClipboard();
+}
+
+// Pasting takes as much of the clipboard's first line as fits, whole characters only.
+TEST_F(MainDialog, APasteTakesWhatFitsOfTheFirstLine) {
+    const std::string ga = Utf8(u8"가");
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(300, '5'), std::string(254, '5')},
+        {Repeat(ga, 200), Repeat(ga, 127)},
+        {"7" + Repeat(ga, 200), "7" + Repeat(ga, 126)},
+        {"12\r\n34", "12"},
+    };
+    for (const auto& [clipboard, kept] : cases) {
+        SCOPED_TRACE(std::to_string(clipboard.size()) + " bytes on the clipboard");
+        StoreDefaults();
+        PutOnClipboard(clipboard);
+        const std::string dump = TempDir() + "pasted.json";
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, "paste 12029; dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        EXPECT_EQ(ControlOf(ReadJson(dump), IDC_LAYER2)["text"], kept);
+    }
+}
+
 } // namespace
