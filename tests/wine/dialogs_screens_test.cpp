@@ -240,7 +240,8 @@ TEST(LineTypePickerOnScreen, EachControlShowsItsPatternAndOnlyTheChosenOneHasThe
         SCOPED_TRACE(std::string(c.preset) + " / " + c.clicks);
         VekStLTypeDlg picker(nullptr);
         picker.SelectName(c.preset);
-        const Snapshot shot = Shoot(picker, c.clicks, "cancel", "ltype-picker");
+        // The focus away from the images, whose pixels are compared.
+        const Snapshot shot = Shoot(picker, std::string("focus 1; ") + c.clicks, "cancel", "ltype-picker");
         for (int n = 0; n < 10; ++n) {
             ExpectShowsBitmap(shot, kLineTypeIds[n], IDB_LTYPE01 + n);
         }
@@ -323,6 +324,33 @@ TEST_F(MainDialogOnScreen, AFocusedSwatchOrImageShowsTheFocusRectangle) {
         }
         EXPECT_GT(edge, (r.right - r.left) / 2) << "a dotted rectangle along the inside";
         EXPECT_EQ(inner, 0);
+    }
+}
+
+// In the pickers too: the first swatch or image has the focus when they open.
+TEST(PickersOnScreen, TheFocusedSwatchOrImageShowsTheFocusRectangle) {
+    VekStColorDlg colours(nullptr);
+    colours.SelectName("MAINCOLOR05");
+    VekStLTypeDlg lineTypes(nullptr);
+    lineTypes.SelectName("LINETYPE05");
+    const std::pair<CDialog*, int> cases[] = {{&colours, 17015}, {&lineTypes, 17016}};
+    for (const auto& [picker, first] : cases) {
+        SCOPED_TRACE(first);
+        const Snapshot shot = Shoot(*picker, "", "cancel", "picker-focus");
+        const nlohmann::json control = ControlOf(shot.dump, first);
+        ASSERT_EQ(control["focused"], true);
+        // The dotted rectangle runs just inside the border: along its top
+        // edge the colour changes over and over.
+        const RECT r = RectOf(control);
+        int changes = 0;
+        for (int y = r.top + 1; y < r.top + 6; ++y) {
+            int row = 0;
+            for (int x = r.left + 4; x < r.right - 5; ++x) {
+                row += shot.At(x, y) != shot.At(x + 1, y) ? 1 : 0;
+            }
+            changes = std::max(changes, row);
+        }
+        EXPECT_GT(changes, (r.right - r.left) / 3);
     }
 }
 
