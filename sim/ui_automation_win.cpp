@@ -471,10 +471,8 @@ class Automation {
         if (control == nullptr) {
             return Fail(command, "no control with this id");
         }
-        if (verb != "focus") {
-            if (const char* why = Unreachable(control)) {
-                return Fail(command, "control " + std::to_string(command.id) + why);
-            }
+        if (const char* why = Unreachable(control)) {
+            return Fail(command, "control " + std::to_string(command.id) + why);
         }
         const bool notifyStatic = ::lstrcmpiA(ClassOf(control).c_str(), "Static") == 0 &&
                                   (::GetWindowLongW(control, GWL_STYLE) & SS_NOTIFY) != 0;

@@ -484,6 +484,7 @@ TEST(Automation, RefusesWhatAUserCouldNotReachNamingTheCommandAndTheControl) {
         {"text 17032 x", "'text 17032 x': control 17032 is disabled: a user cannot reach it"},
         {"type 17032 x", "'type 17032 x': control 17032 is disabled: a user cannot reach it"},
         {"check 17032 1", "'check 17032 1': control 17032 is disabled: a user cannot reach it"},
+        {"focus 17032", "'focus 17032': control 17032 is disabled: a user cannot reach it"},
         {"click 17033", "'click 17033': control 17033 is hidden: a user cannot reach it"},
     };
     for (const Case& c : cases) {
