@@ -10,8 +10,9 @@
 
 using NameToControlId = int (*)(std::string_view name);
 
-// A frame in the DC's background colour around the control of prev, then a
-// red one around the control of cur; an empty name draws no frame.
+// A frame in the dialog's face colour around the control of prev (it covers
+// the red frame painted there before), then a red one around the control of
+// cur; an empty name draws no frame.
 void DrawSelectionFrames(HWND dialog, HDC dc, std::string_view prev, std::string_view cur, NameToControlId idOf);
 
 class NamePickerDlg : public CDialog {

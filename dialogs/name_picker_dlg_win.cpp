@@ -23,7 +23,8 @@ void DrawFrame(HWND dialog, HDC dc, int controlId, COLORREF color) {
 
 void DrawSelectionFrames(HWND dialog, HDC dc, std::string_view prev, std::string_view cur, NameToControlId idOf) {
     if (!prev.empty()) {
-        DrawFrame(dialog, dc, idOf(prev), ::GetBkColor(dc));
+        // The dialog's face, not the DC's background (white): the old red frame goes without a trace.
+        DrawFrame(dialog, dc, idOf(prev), ::GetSysColor(COLOR_3DFACE));
     }
     if (!cur.empty()) {
         DrawFrame(dialog, dc, idOf(cur), RGB(255, 0, 0));

@@ -1,9 +1,9 @@
 // A swatch of the colour picker: its colour follows from its control id.
 #pragma once
 
-#include "ui/static_control.h"
+#include "ui/keyboard_static.h"
 
-class StaticBkColor : public CStatic {
+class StaticBkColor : public KeyboardStatic {
   protected:
     bool OnPaint() override;
 };

@@ -1,11 +1,11 @@
 // A swatch of the main dialog: paints itself in the display colour of its colour name.
 #pragma once
 
-#include "ui/static_control.h"
+#include "ui/keyboard_static.h"
 
 #include <string>
 
-class StaticMainColor : public CStatic {
+class StaticMainColor : public KeyboardStatic {
   public:
     std::string mColorName;
 

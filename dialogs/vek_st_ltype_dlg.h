@@ -2,10 +2,16 @@
 #pragma once
 
 #include "dialogs/name_picker_dlg.h"
+#include "ui/keyboard_static.h"
 
 class VekStLTypeDlg : public NamePickerDlg {
   public:
+    static constexpr int kLineTypeCount = 10;
+
     explicit VekStLTypeDlg(CWnd* parent);
+
+    // The ten images, for the focus cue.
+    KeyboardStatic mImages[kLineTypeCount];
 
   protected:
     BOOL OnInitDialog() override;

@@ -24,6 +24,9 @@ BOOL VekStLTypeDlg::OnInitDialog() {
     for (int row = 1; row <= kLineTypeTable.count; ++row) {
         const char* name = LineTypeTable::RowAt(row).mName;
         SetStaticBitmap(GetDlgItem(LineTypeCtrlIdOf(name)), LineTypeBitmapOf(name));
+        if (row <= kLineTypeCount) {
+            mImages[row - 1].SubclassDlgItem(LineTypeCtrlIdOf(name), GetSafeHwnd());
+        }
     }
     return TRUE;
 }

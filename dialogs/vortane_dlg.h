@@ -4,6 +4,7 @@
 #include "dialogs/static_main_color.h"
 #include "master/master.h"
 #include "ui/dialog.h"
+#include "ui/keyboard_static.h"
 
 #include <string>
 
@@ -29,6 +30,8 @@ class VortaneDlg : public CDialog {
     std::string mLType1;
     std::string mLType2;
     std::string mLTypeHead;
+    // The three line-type images, for the focus cue and Space.
+    KeyboardStatic mLTypeImages[3];
 
     void LoadSettings();
     // Writes the 15 members; needs no window.
@@ -36,6 +39,11 @@ class VortaneDlg : public CDialog {
     void UpdateControlStates();
     // which: 1 group 1, 2 group 2, anything else the bolt head.
     void ShowLineTypeBitmap(int which, std::string name);
+
+    // OK refuses a number field of an enabled group that holds no whole
+    // number (the code "to" may be empty), naming it; the delete buttons
+    // save nothing and pass.
+    void OnOK() override;
 
   protected:
     void DoDataExchange(DataExchange& dx) override;
@@ -45,6 +53,7 @@ class VortaneDlg : public CDialog {
 
   private:
     std::string ReadOrDefault(const char* valueName);
+    bool CheckNumberFields();
     void OnCheck1();
     void OnCheck2();
     void OnCheckHead();

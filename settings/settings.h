@@ -47,3 +47,12 @@ bool LoadPlugInSettings();
 
 // "1" without regard to case is on; anything else is off.
 int32_t SwitchOf(std::string_view text);
+
+// The longest text a value can hold and still be read back: the read
+// buffer is 255 bytes with the zero byte, counted in the stored code page.
+constexpr size_t kSettingTextMaxBytes = 254;
+
+// A whole number as the dialog accepts it: blanks around an optional sign
+// and at least one decimal digit, nothing else. Its size is not limited:
+// where it is used, it saturates at the 32-bit limits.
+bool IsWholeNumberText(std::string_view text);

@@ -2,9 +2,9 @@
 // picks by rubber band, click or Ctrl+A, confirmation by Enter or a right
 // click, and an optional second thread that drives it with real input
 // (SendInput) the way a user would.
-#include "sim/json.h"
 #include "sim/harness.h"
 #include "sim/interactive.h"
+#include "sim/json.h"
 #include "sim/script.h"
 #include "sim/win_text.h"
 #include "ui/dc_guards.h"
@@ -527,6 +527,8 @@ class InteractiveWindow {
     // Read by the input thread.
     std::atomic<int> actionsDone{0};
     std::atomic<bool> closed{false};
+    // Set on the window's thread; read once the window is gone.
+    std::string inputWhileBusy;
 
     HWND window() const { return mWindow; }
 
@@ -624,7 +626,38 @@ class InteractiveWindow {
         }
     }
 
+    // Input the user gives the drawing while a callback of the module runs
+    // means the module's dialog did not hold the window off: a failure of
+    // the run, never silently dropped.
+    static const char* UserInputName(UINT msg, LPARAM lParam) {
+        switch (msg) {
+        case WM_LBUTTONDOWN:
+            return "WM_LBUTTONDOWN";
+        case WM_RBUTTONDOWN:
+            return "WM_RBUTTONDOWN";
+        case WM_MBUTTONDOWN:
+            return "WM_MBUTTONDOWN";
+        case WM_MOUSEWHEEL:
+            return "WM_MOUSEWHEEL";
+        case WM_KEYDOWN:
+            return "WM_KEYDOWN";
+        case WM_SYSKEYDOWN:
+            return (lParam & (1 << 29)) == 0 ? "WM_SYSKEYDOWN" : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (mBusy) {
+            if (const char* name = UserInputName(msg, lParam)) {
+                if (inputWhileBusy.empty()) {
+                    inputWhileBusy =
+                        std::string(name) + " reached the drawing window while the module was in a callback";
+                }
+                return 0;
+            }
+        }
         switch (msg) {
         case WM_PAINT:
             OnPaint();
@@ -749,8 +782,9 @@ class InteractiveWindow {
     void Confirm() {
         const size_t mark = mHost.output.size();
         {
+            // The window stays enabled: the module's own dialogs must make
+            // themselves modal over it, as they must in a CAD.
             BusyScope busy(*this);
-            ::EnableWindow(mWindow, FALSE); // the module's dialogs are modal over the drawing
             Perform("confirm");
             bool passRan = false;
             for (size_t i = mark; i < mHost.output.size(); ++i) {
@@ -759,10 +793,6 @@ class InteractiveWindow {
             if (passRan && mHost.moduleFailure.empty()) {
                 mHost.selection.clear();
                 Perform("start");
-            }
-            if (mWindow != nullptr) {
-                ::EnableWindow(mWindow, TRUE);
-                ::SetForegroundWindow(mWindow);
             }
         }
     }
@@ -1024,7 +1054,9 @@ class InteractiveWindow {
                ",\"originX\":" + Num(mView.originX) + ",\"originY\":" + Num(mView.originY) + ",\"clientOrigin\":[" +
                std::to_string(origin.x) + "," + std::to_string(origin.y) + "]" + ",\"window\":" + rect(window) +
                ",\"area\":" + rect(area) + ",\"enabled\":" + (::IsWindowEnabled(mWindow) ? "true" : "false") +
-               ",\"foreground\":" + (::GetForegroundWindow() == mWindow ? "true" : "false") + "}\n";
+               ",\"foreground\":" + (::GetForegroundWindow() == mWindow ? "true" : "false") +
+               ",\"active\":" + (::GetActiveWindow() == mWindow ? "true" : "false") +
+               ",\"handle\":" + std::to_string(reinterpret_cast<uintptr_t>(mWindow)) + "}\n";
     }
 
     // ---- Painting ----
@@ -1729,6 +1761,10 @@ int RunInteractive(Host& host, const InteractiveOptions& options, std::string& e
     }
     if (!input.Finish(error)) {
         error = "--input: " + error;
+        return kExitMisuse;
+    }
+    if (!window.inputWhileBusy.empty()) {
+        error = window.inputWhileBusy;
         return kExitMisuse;
     }
     return kExitOk;

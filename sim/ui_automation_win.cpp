@@ -113,11 +113,11 @@ bool ParseUiScript(const std::string& script, std::vector<UiCommand>& commands, 
             if (!Trim(rest).empty()) {
                 return fail("takes no arguments");
             }
-        } else if (verb == "click" || verb == "dblclick" || verb == "focus") {
+        } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste") {
             if (!takeId() || !Trim(rest).empty()) {
                 return fail("needs one control id");
             }
-        } else if (verb == "text") {
+        } else if (verb == "text" || verb == "type") {
             if (!takeId()) {
                 return fail("needs a control id");
             }
@@ -260,6 +260,24 @@ HWND FrontDialog() {
     return found.window;
 }
 
+BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) noexcept {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
+        return TRUE;
+    }
+    reinterpret_cast<FoundDialog*>(param)->window = window;
+    return FALSE;
+}
+
+// A visible dialog of this process, enabled or not.
+HWND AnyOpenDialog() {
+    FoundDialog found;
+    ::EnumWindows(FindOpenDialog, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
 struct HiddenDialogs {
     HWND except;
     bool any = false;
@@ -285,10 +303,15 @@ class Automation {
 
     void Run() noexcept {
         try {
+            bool ranAll = true;
             for (const UiCommand& command : commands) {
                 if (!RunCommand(command)) {
+                    ranAll = false;
                     break;
                 }
+            }
+            if (ranAll) {
+                AwaitTheHostWithoutDialogs();
             }
         } catch (...) {
             error = "internal error";
@@ -318,6 +341,18 @@ class Automation {
             }
             ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             AwaitAction(dialog);
+        }
+    }
+
+    // Nothing would answer a dialog that is open after the script's end:
+    // the run fails at once, naming it, instead of waiting for ever.
+    void AwaitTheHostWithoutDialogs() {
+        while (!hostDone.load()) {
+            if (HWND dialog = AnyOpenDialog()) {
+                error = "the script ended while the dialog \"" + TextOf(dialog) + "\" is still open";
+                return;
+            }
+            std::this_thread::sleep_for(kPoll);
         }
     }
 
@@ -429,12 +464,15 @@ class Automation {
             return Shot(dialog, command);
         }
         if (verb == "key") {
-            return Key(dialog, *VirtualKeyOf(command.value)) || Fail(command, "the dialog did not respond");
+            return Key(command, dialog, *VirtualKeyOf(command.value));
         }
 
         HWND control = ::GetDlgItem(dialog, command.id);
         if (control == nullptr) {
             return Fail(command, "no control with this id");
+        }
+        if (const char* why = Unreachable(control)) {
+            return Fail(command, "control " + std::to_string(command.id) + why);
         }
         const bool notifyStatic = ::lstrcmpiA(ClassOf(control).c_str(), "Static") == 0 &&
                                   (::GetWindowLongW(control, GWL_STYLE) & SS_NOTIFY) != 0;
@@ -469,6 +507,20 @@ class Automation {
                                        5000, &result)) {
                 return Fail(command, "the control did not take the text");
             }
+        } else if (verb == "type") {
+            // The keyboard's characters, into the control that has the focus.
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                  5000, &result);
+            for (const wchar_t ch : Widen(command.value)) {
+                ::PostMessageW(control, WM_CHAR, ch, 1);
+            }
+        } else if (verb == "paste") {
+            // What the edit's own context menu does with "Paste".
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                  5000, &result);
+            ::PostMessageW(control, WM_PASTE, 0, 0);
         } else if (verb == "check") {
             DWORD_PTR state = 0;
             ::SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
@@ -486,19 +538,33 @@ class Automation {
         return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
     }
 
-    bool Key(HWND dialog, UINT vk) {
+    // Why a user could not reach the control (null when they could).
+    static const char* Unreachable(HWND control) {
+        if (!::IsWindowVisible(control)) {
+            return " is hidden: a user cannot reach it";
+        }
+        if (!::IsWindowEnabled(control)) {
+            return " is disabled: a user cannot reach it";
+        }
+        return nullptr;
+    }
+
+    bool Key(const UiCommand& command, HWND dialog, UINT vk) {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
         HWND target = dialog;
         if (::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus != nullptr) {
             target = info.hwndFocus;
         }
+        if (const char* why = Unreachable(target)) {
+            return Fail(command, "the focused control " + std::to_string(::GetDlgCtrlID(target)) + why);
+        }
         const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
         const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
         const LPARAM up = down | 1LL << 30 | 1LL << 31;
         ::PostMessageW(target, WM_KEYDOWN, vk, down);
         ::PostMessageW(target, WM_KEYUP, vk, up);
-        return AwaitAction(dialog);
+        return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
     }
 
     static std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int& width, int& height) {
@@ -584,8 +650,24 @@ class Automation {
         ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
         const auto module = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
+        // The window tree around the dialog, as another program would see it.
+        HWND owner = ::GetWindow(dialog, GW_OWNER);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+        char workArea[64];
+        std::snprintf(workArea, sizeof workArea, "[%ld,%ld,%ld,%ld]", monitor.rcWork.left, monitor.rcWork.top,
+                      monitor.rcWork.right, monitor.rcWork.bottom);
+        const auto handleJson = [](HWND window) { return std::to_string(reinterpret_cast<uintptr_t>(window)); };
         std::string out = "{\"class\":" + json::Quoted(ClassOf(dialog)) + ",\"title\":" + json::Quoted(TextOf(dialog)) +
-                          ",\"rect\":" + rectJson(dialog) + ",\"controls\":[";
+                          ",\"rect\":" + rectJson(dialog) + ",\"handle\":" + handleJson(dialog) +
+                          ",\"enabled\":" + (::IsWindowEnabled(dialog) ? "true" : "false") +
+                          ",\"foreground\":" + (::GetForegroundWindow() == dialog ? "true" : "false") +
+                          ",\"owner\":" + handleJson(owner) +
+                          ",\"ownerTitle\":" + json::Quoted(owner != nullptr ? TextOf(owner) : "") +
+                          ",\"ownerEnabled\":" + (owner != nullptr && ::IsWindowEnabled(owner) ? "true" : "false") +
+                          ",\"ownerRect\":" + (owner != nullptr ? rectJson(owner) : "null") +
+                          ",\"workArea\":" + workArea + ",\"controls\":[";
         bool first = true;
         for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
             const std::string cls = ClassOf(child);
@@ -607,6 +689,14 @@ class Automation {
                     image = std::to_string(IdentifyImage(module, reinterpret_cast<HBITMAP>(handle)));
                 }
             }
+            std::string selection = "null";
+            if (::lstrcmpiA(cls.c_str(), "Edit") == 0) {
+                DWORD start = 0;
+                DWORD end = 0;
+                ::SendMessageTimeoutW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                      reinterpret_cast<LPARAM>(&end), SMTO_ABORTIFHUNG, 5000, nullptr);
+                selection = "[" + std::to_string(start) + "," + std::to_string(end) + "]";
+            }
             out += first ? "" : ",";
             first = false;
             out += "\n{\"id\":" + std::to_string(::GetDlgCtrlID(child)) + ",\"class\":" + json::Quoted(cls) +
@@ -614,8 +704,8 @@ class Automation {
                    ",\"enabled\":" + (::IsWindowEnabled(child) ? "true" : "false") +
                    ",\"visible\":" + (::IsWindowVisible(child) ? "true" : "false") + ",\"checked\":" + checked +
                    ",\"image\":" + image + ",\"focused\":" + (info.hwndFocus == child ? "true" : "false") +
-                   ",\"style\":" + std::to_string(static_cast<unsigned long>(style)) + ",\"rect\":" + rectJson(child) +
-                   "}";
+                   ",\"selection\":" + selection + ",\"style\":" + std::to_string(static_cast<unsigned long>(style)) +
+                   ",\"rect\":" + rectJson(child) + "}";
         }
         return out + "\n]}\n";
     }

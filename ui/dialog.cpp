@@ -1,5 +1,6 @@
 #include "ui/dialog.h"
 #include "host/unique_handle.h"
+#include "ui/dialog_placement.h"
 #include "ui/module_state.h"
 
 #include <vector>
@@ -58,9 +59,12 @@ class ModalScope {
 INT_PTR CDialog::DoModal() {
     const LPCWSTR dialogType = MAKEINTRESOURCEW(5);
     HINSTANCE module = FindResourceModule(mTemplateId, dialogType);
-    HWND parent = mParent != nullptr ? mParent->GetSafeHwnd() : nullptr;
+    // Without a parent the dialog is owned by the window the user works in,
+    // so the dialog box call disables it for the modal loop and gives it
+    // back activation at the end.
+    HWND owner = mParent != nullptr ? mParent->GetSafeHwnd() : DefaultDialogOwner();
     ModalScope scope(*this);
-    return ::DialogBoxParamW(module, MAKEINTRESOURCEW(mTemplateId), parent, DialogProc, reinterpret_cast<LPARAM>(this));
+    return ::DialogBoxParamW(module, MAKEINTRESOURCEW(mTemplateId), owner, DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 void CDialog::EndDialog(int result) noexcept { ::EndDialog(GetSafeHwnd(), result); }
@@ -128,6 +132,15 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT msg, WPARAM wParam, LPARA
             self = reinterpret_cast<CDialog*>(lParam);
             ::SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
             self->AttachWindow(window);
+            RECT before{};
+            ::GetWindowRect(window, &before);
+            const INT_PTR result = self->DialogMessage(msg, wParam, lParam);
+            RECT after{};
+            // A dialog that placed itself during initialisation stays where it put itself.
+            if (::GetWindowRect(window, &after) && after.left == before.left && after.top == before.top) {
+                PlaceModalDialog(window);
+            }
+            return result;
         } else {
             self = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(window, DWLP_USER));
         }

@@ -73,7 +73,9 @@ inline void PutChunk(std::string& out, const char* type, const std::string& data
 
 } // namespace screen_shot_detail
 
-// Copies what the screen shows inside rect (screen coordinates).
+// Copies what the screen shows inside rect (screen coordinates); what lies
+// off the screen stays black. (A copy that reaches past the screen's edge
+// gives nothing at all under Wine.)
 inline bool CaptureScreen(const RECT& rect, RgbImage& image) {
     using namespace screen_shot_detail;
     const int width = rect.right - rect.left;
@@ -81,6 +83,11 @@ inline bool CaptureScreen(const RECT& rect, RgbImage& image) {
     if (width <= 0 || height <= 0) {
         return false;
     }
+    const int screenLeft = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int screenTop = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    RECT visible{std::max<LONG>(rect.left, screenLeft), std::max<LONG>(rect.top, screenTop),
+                 std::min<LONG>(rect.right, screenLeft + ::GetSystemMetrics(SM_CXVIRTUALSCREEN)),
+                 std::min<LONG>(rect.bottom, screenTop + ::GetSystemMetrics(SM_CYVIRTUALSCREEN))};
     HDC screen = ::GetDC(nullptr);
     if (screen == nullptr) {
         return false;
@@ -99,7 +106,10 @@ inline bool CaptureScreen(const RECT& rect, RgbImage& image) {
         UniqueHandle<ObjectTraits> section(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (memory && section && bits != nullptr) {
             HGDIOBJ old = ::SelectObject(memory.get(), section.get());
-            ok = ::BitBlt(memory.get(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
+            ::PatBlt(memory.get(), 0, 0, width, height, BLACKNESS);
+            ok = visible.right <= visible.left || visible.bottom <= visible.top ||
+                 ::BitBlt(memory.get(), visible.left - rect.left, visible.top - rect.top, visible.right - visible.left,
+                          visible.bottom - visible.top, screen, visible.left, visible.top, SRCCOPY) != 0;
             ::GdiFlush();
             ::SelectObject(memory.get(), old);
             if (ok) {

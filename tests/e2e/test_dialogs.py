@@ -5,6 +5,7 @@ it reaching the drawing, picks stored at once, dumps and screenshots, and a
 script that cannot run failing the run instead of leaving a dialog open."""
 import json
 import os
+import shutil
 import struct
 import unittest
 
@@ -19,6 +20,15 @@ SUMMARY_PREFIX = "-.육각볼트 작성수량 : "
 
 def tagged(drawing, tag):
     return [s for s in drawing["segments"] if tag in s.get("attributes", {}).values()]
+
+
+OUT = os.path.join(vektest.SOURCE, "out")
+# Swatches and the colour they show with the default settings (MAINCOLOR02), or their fixed colour.
+SWATCH_COLOURS = {
+    "main": [(12011, (0, 192, 255)), (12013, (0, 192, 255)), (12030, (0, 192, 255))],
+    "color": [(17015, (255, 255, 255)), (17037, (255, 128, 128)), (17042, (0, 0, 255)), (17046, (128, 128, 0))],
+    "linetype": [],
+}
 
 
 def png_size(path):
@@ -132,6 +142,60 @@ class DialogTest(WineTestCase):
         self.assertIn("4242", run.stderr)
         self.assertEqual(run.starting("result: event 7 -> "), ["0"])
         self.assertEqual(run.starting("message: "), [])
+
+    def test_a_script_that_ends_with_the_dialog_open_fails_at_once_naming_it(self):
+        run = self.confirm("text 12018 5")
+        self.assertEqual(run.rc, 3, run.stderr)
+        self.assertEqual(run.stderr, 'vekhost: dialog automation: the script ended while the dialog '
+                                     '"육각볼트작성" is still open\n')
+        self.assertEqual(run.starting("result: event 7 -> "), ["0"])
+        self.assertEqual(run.starting("message: "), [], "cancelled: no pass")
+
+    def test_a_control_a_user_cannot_reach_is_refused(self):
+        # Unchecking the hex bolts greys their code field.
+        run = self.confirm("check 12009 0; text 12016 5; ok")
+        self.assertEqual(run.rc, 3, run.stderr)
+        self.assertEqual(run.stderr, "vekhost: dialog automation: 'text 12016 5': control 12016 is disabled: "
+                                     "a user cannot reach it\n")
+        self.assertEqual(self.stored()["mLayerFrom1"], "401")
+
+    def test_each_dialog_is_photographed_whole_at_96_120_and_144_dpi_with_real_caption_buttons(self):
+        widths = {}
+        for dpi in (96, 120, 144):
+            with self.subTest(dpi=dpi):
+                vektest.reg_set_dpi(dpi)
+                self.addCleanup(vektest.reg_set_dpi, None)
+                files = {name: (os.path.join(self.tmp, f"{name}-{dpi}.json"), os.path.join(self.tmp, f"{name}-{dpi}.png"))
+                         for name in ("main", "color", "linetype")}
+                take = {name: f"dump {j}; shot {p}" for name, (j, p) in files.items()}
+                run = self.confirm(f"{take['main']}; click 12011; {take['color']}; cancel; click 12012; "
+                                   f"{take['linetype']}; cancel; cancel")
+                self.assertEqual(run.rc, 0, run.stderr)
+                for name, (dump_path, png) in files.items():
+                    with open(dump_path, encoding="utf-8") as f:
+                        dump = json.load(f)
+                    shot = vektest.Png(png)
+                    r = dump["rect"]
+                    self.assertEqual((shot.width, shot.height), (r[2] - r[0], r[3] - r[1]), name)
+                    work = dump["workArea"]
+                    self.assertTrue(work[0] <= r[0] and work[1] <= r[1] and r[2] <= work[2] and r[3] <= work[3],
+                                    f"{name} lies on the screen: {r} in {work}")
+                    self.assertGreater(len(shot.colours()), 8, f"{name} at {dpi} is blank")
+                    # The picture lines up with the window: swatches show their colours where the dump has them.
+                    controls = {c["id"]: c for c in dump["controls"]}
+                    for swatch, colour in SWATCH_COLOURS[name]:
+                        self.assertEqual(shot.at_centre(controls[swatch]["rect"], r), colour, (name, swatch, dpi))
+                    self.assertGreater(shot.caption_button_symmetry(dpi), 0.9,
+                                       f"{name} at {dpi}: the close box is drawn as a letter")
+                    if dpi in (96, 144):
+                        os.makedirs(OUT, exist_ok=True)
+                        shutil.copy(png, os.path.join(OUT, f"dialog-{name}-{dpi}dpi.png"))
+                    if name == "main":
+                        widths[dpi] = shot.width
+        # The layout follows the DPI (dialog units go with the font's size, so not exactly).
+        self.assertLess(widths[96], widths[120])
+        self.assertLess(widths[120], widths[144])
+        self.assertGreater(widths[144] / widths[96], 1.3)
 
     def test_a_script_that_does_not_parse_is_refused_before_the_module_runs(self):
         run = self.confirm("jump 3")

@@ -262,6 +262,40 @@ class InteractiveTest(vektest.WineTestCase):
         self.assertEqual(set(holes_with_symbols(self.sample, run.drawing)), {2})
         self.assertIn("message: " + summary(1, 0).replace("\n", "\\n"), run.lines)
 
+    def test_the_dialogs_are_owned_modal_and_centred_over_the_window_that_started_them(self):
+        p = self.path
+        self.session(f"dump {p('d0.json')}; key CTRL+A; key RETURN; dump {p('d1.json')}; close",
+                     ui=f"dump {p('main.json')}; click 12011; dump {p('picker.json')}; cancel; "
+                        f"dump {p('back.json')}; cancel")
+        d0, d1 = self.dump("d0.json"), self.dump("d1.json")
+        main, picker, back = self.dump("main.json"), self.dump("picker.json"), self.dump("back.json")
+        self.assertTrue(d0["enabled"] and d0["foreground"], d0)
+        # While the main dialog runs, the drawing window owns it and is disabled.
+        self.assertEqual(main["owner"], d0["handle"])
+        self.assertEqual(main["ownerTitle"], "Vortane - small-plate.json")
+        self.assertFalse(main["ownerEnabled"])
+        self.assertTrue(main["enabled"])
+        self.assert_centred(main["rect"], d0["window"], main["workArea"])
+        # The picker is owned by the main dialog, which it disables, and centred on it.
+        self.assertEqual(picker["owner"], main["handle"])
+        self.assertEqual(picker["ownerTitle"], "육각볼트작성")
+        self.assertFalse(picker["ownerEnabled"])
+        self.assert_centred(picker["rect"], main["rect"], picker["workArea"])
+        self.assertEqual(back["handle"], main["handle"])
+        self.assertTrue(back["enabled"], "the picker gave the main dialog back")
+        self.assertFalse(back["ownerEnabled"])
+        # Afterwards the drawing window is enabled and active again, by the dialog's doing.
+        self.assertTrue(d1["enabled"], d1)
+        self.assertTrue(d1["active"] and d1["foreground"], d1)
+
+    def assert_centred(self, rect, on, work):
+        for axis in (0, 1):
+            size = rect[axis + 2] - rect[axis]
+            self.assertLessEqual(size, work[axis + 2] - work[axis])
+            want = on[axis] + ((on[axis + 2] - on[axis]) - size) // 2
+            want = max(work[axis], min(want, work[axis + 2] - size))
+            self.assertEqual(rect[axis], want, (rect, on, work))
+
     def test_a_right_drag_pans_and_a_right_click_confirms(self):
         p = self.path
         run = self.session(f"dump {p('d0.json')}; rdrag 60 40 70 45; dump {p('d1.json')}; key CTRL+A; "

@@ -6,9 +6,11 @@ display and a warm wineserver through the environment."""
 import json
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
+import zlib
 
 APP = os.environ.get("VORTANE_APP", "")
 SOURCE = os.environ.get("VORTANE_SOURCE", os.path.dirname(os.path.dirname(os.path.dirname(__file__))))
@@ -117,6 +119,59 @@ def reg_delete_settings():
 
 def reg_set(name, value, kind="REG_SZ"):
     wine("reg", "add", SETTINGS_KEY, "/v", name, "/t", kind, "/d", value, "/f")
+
+
+def reg_set_dpi(dpi):
+    """The screen's DPI for the programs started from now on; None: back to the default."""
+    if dpi is None:
+        wine("reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/f", check=False)
+    else:
+        wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+
+
+class Png:
+    """An 8-bit RGB PNG without filters, as the harness writes them."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+        pos, idat = 8, b""
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + length]
+            pos += 12 + length
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour = struct.unpack(">IIBB", body[:10])
+                assert (depth, colour) == (8, 2), path
+            elif kind == b"IDAT":
+                idat += body
+        raw = zlib.decompress(idat)
+        stride = self.width * 3 + 1
+        self.rows = [raw[y * stride + 1:(y + 1) * stride] for y in range(self.height)]
+
+    def pixel(self, x, y):
+        return tuple(self.rows[y][3 * x:3 * x + 3])
+
+    def colours(self):
+        return {row[i:i + 3] for row in self.rows for i in range(0, len(row), 3)}
+
+    def at_centre(self, rect, origin):
+        """The pixel at the centre of a screen rectangle, the picture's top left at origin."""
+        return self.pixel((rect[0] + rect[2]) // 2 - origin[0], (rect[1] + rect[3]) // 2 - origin[1])
+
+    def caption_button_symmetry(self, dpi):
+        """How much of the dark glyph in the caption's top right corner is symmetric both ways:
+        1 for the close box's cross, low for a letter drawn in its place."""
+        s = dpi / 96
+        dark = {(x, y) for y in range(int(26 * s)) for x in range(int(self.width - 30 * s), self.width - 1)
+                if sum(self.pixel(x, y)) < 200}
+        if len(dark) < 8:
+            return 0.0
+        left, right = min(x for x, _ in dark), max(x for x, _ in dark)
+        top, bottom = min(y for _, y in dark), max(y for _, y in dark)
+        both = sum(1 for x, y in dark if (left + right - x, y) in dark and (x, top + bottom - y) in dark)
+        return both / len(dark)
 
 
 def reg_settings():

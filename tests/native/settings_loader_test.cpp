@@ -294,6 +294,21 @@ TEST(SettingDefaults, ListTheFifteenValuesInLoadOrder) {
     }
 }
 
+TEST(IsWholeNumberText, TakesBlanksAroundASignedNumberOfAnySizeAndNothingElse) {
+    struct Case {
+        const char* text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"12", true},   {" 12 ", true}, {"\t-5\r\n", true}, {"+7", true},    {"99999999999", true}, {"0", true},
+        {"", false},    {"   ", false}, {"abc", false},     {"12a", false},  {"1 2", false},        {"-", false},
+        {"+-1", false}, {"- 1", false}, {"１２", false},    {"0x10", false}, {"1.5", false},        {"1e3", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsWholeNumberText(c.text), c.whole) << "'" << c.text << "'";
+    }
+}
+
 TEST(SwitchOf, IsOnOnlyForTheTextOne) {
     EXPECT_EQ(SwitchOf("1"), 1);
     for (const char* text : {"0", "", "TRUE", "true", "01", " 1", "1 ", "2", "-1", "\x01", "on"}) {

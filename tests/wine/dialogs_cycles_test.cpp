@@ -54,9 +54,10 @@ TEST(Cycles, AHundredOpenAndCloseCyclesWithBothPickersLeaveNothingBehind) {
                                                "; ok; click 12031; cancel; cancel");
         ASSERT_TRUE(run.automationOk) << run.error;
         ASSERT_EQ(run.result, IDCANCEL);
-        // While open: the three line-type images, the dialog and its three swatches.
+        // While open: the three line-type images; the dialog, its three
+        // swatches and its three line-type image controls.
         ASSERT_EQ(dialog.gdiAtInit, gdiBefore + 3);
-        ASSERT_EQ(dialog.windowsAtInit, windowsBefore + 4);
+        ASSERT_EQ(dialog.windowsAtInit, windowsBefore + 7);
         ASSERT_EQ(dialog.gdiAtDestroy, gdiBefore + 3) << "the replaced image was deleted";
         ASSERT_EQ(LiveGdiObjects(), gdiBefore);
         ASSERT_EQ(LiveWindowObjects(), windowsBefore);

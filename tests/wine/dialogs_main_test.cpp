@@ -112,7 +112,8 @@ TEST_F(MainDialog, AStoredSwitchOpensCheckedOnlyWhenItIsOne) {
 }
 
 // How each way of ending the dialog comes out; the texts and switches were
-// edited before it.
+// edited before it, in an order a user can (the head switch is greyed once
+// the bolts are off).
 TEST_F(MainDialog, EachWayOfEndingGivesItsResultAndDeleteMode) {
     struct Case {
         const char* end;
@@ -134,7 +135,7 @@ TEST_F(MainDialog, EachWayOfEndingGivesItsResultAndDeleteMode) {
         SCOPED_TRACE(c.end);
         StoreDefaults();
         VortaneDlg dialog;
-        const UiRun run = Run(dialog, std::string("text 12016 ; text 12029 5; check 12009 0; check 12015 0; ") + c.end);
+        const UiRun run = Run(dialog, std::string("text 12016 ; text 12029 5; check 12015 0; check 12009 0; ") + c.end);
         EXPECT_UI_RAN(run);
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(dialog.mDeleteMode, c.deleteMode);
@@ -261,6 +262,30 @@ TEST_F(MainDialog, AColourPickIsShownAndStoredAtOnce) {
     }
 }
 
+// From the keyboard alone: Tab reaches the swatch and the line-type image,
+// Space on them opens their picker as a click does, Enter and Esc keep
+// their meaning there.
+TEST_F(MainDialog, TabAndSpaceReachBothPickers) {
+    StoreDefaults();
+    const std::string onSwatch = TempDir() + "tab-swatch.json";
+    const std::string colour = TempDir() + "space-colour.json";
+    const std::string onImage = TempDir() + "tab-image.json";
+    const std::string lineType = TempDir() + "space-ltype.json";
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "key TAB; key TAB; key TAB; dump " + onSwatch + "; key SPACE; dump " + colour +
+                                      "; key TAB; key RETURN; key TAB; dump " + onImage + "; key SPACE; dump " +
+                                      lineType + "; key ESCAPE; key ESCAPE");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(ControlOf(ReadJson(onSwatch), IDC_COLOR1)["focused"], true);
+    EXPECT_EQ(ReadJson(colour)["title"], "Color Property");
+    EXPECT_EQ(ControlOf(ReadJson(onImage), IDC_LTYPE1)["focused"], true);
+    EXPECT_EQ(ReadJson(lineType)["title"], "Line Type Property");
+    // Enter in the colour picker took its selection: the swatch's own, stored again.
+    EXPECT_EQ(key.Value("mColor1"), "MAINCOLOR02");
+    EXPECT_EQ(key.Value("mLType1"), "LINETYPE01");
+}
+
 TEST_F(MainDialog, APickSurvivesTheDeleteButtonWhileEditedTextsDoNot) {
     StoreDefaults();
     VortaneDlg dialog;
@@ -372,6 +397,201 @@ TEST_F(RunMainDialogOnTheRealKey, SavesOnlyAfterOkWithoutADeleteMode) {
         EXPECT_EQ(key.ValueCount(), 15);
         // Back to the defaults for the next case.
         ::RegDeleteTreeA(HKEY_CURRENT_USER, key.path().c_str());
+    }
+}
+
+struct NumberField {
+    int id;
+    const char* value;
+    const char8_t* name;
+    bool mayBeEmpty;
+};
+const NumberField kNumberFields[] = {
+    {IDC_LAYER_FROM1, "mLayerFrom1", u8"[육각볼트] 가공코드 시작", false},
+    {IDC_LAYER_TO1, "mLayerTo1", u8"[육각볼트] 가공코드 끝", true},
+    {IDC_LAYER1, "mLayer1", u8"[육각볼트] 작성레이어", false},
+    {IDC_LAYER_FROM2, "mLayerFrom2", u8"[스크류 플러그] 가공코드 시작", false},
+    {IDC_LAYER_TO2, "mLayerTo2", u8"[스크류 플러그] 가공코드 끝", true},
+    {IDC_LAYER2, "mLayer2", u8"[스크류 플러그] 작성레이어", false},
+};
+
+std::string PlugInSettingsText(const std::string& value) {
+    const std::map<std::string, const std::string*> fields = {
+        {"mLayerFrom1", &PlugInSettings.mLayerFrom1}, {"mLayerTo1", &PlugInSettings.mLayerTo1},
+        {"mLayer1", &PlugInSettings.mLayer1},         {"mLayerFrom2", &PlugInSettings.mLayerFrom2},
+        {"mLayerTo2", &PlugInSettings.mLayerTo2},     {"mLayer2", &PlugInSettings.mLayer2},
+    };
+    return *fields.at(value);
+}
+
+std::string TextOfMessageBox(const nlohmann::json& box) {
+    for (const auto& control : box["controls"]) {
+        if (control["class"] == "Static" && !control["text"].get<std::string>().empty()) {
+            return control["text"];
+        }
+    }
+    return {};
+}
+
+// OK with a number field that holds no whole number: one message naming
+// the field, the focus on it with its text selected, the dialog stays and
+// nothing is saved. What is accepted is saved and read back as typed.
+TEST_F(RunMainDialogOnTheRealKey, OkRefusesANumberFieldWithoutAWholeNumberAndNamesIt) {
+    const char* const values[] = {"abc", "", " 12", "12a", "-5", "99999999999", "+7"};
+    for (const NumberField& field : kNumberFields) {
+        for (const char* value : values) {
+            const std::string text = value;
+            const bool refused = !(IsWholeNumberText(text) || (field.mayBeEmpty && text.empty()));
+            SCOPED_TRACE(std::string(field.value) + " '" + text + "'");
+            const std::string box = TempDir() + "box.json";
+            const std::string after = TempDir() + "after.json";
+            const std::string set = "text " + std::to_string(field.id) + " " + text + "; ok; ";
+            std::string error;
+            ASSERT_TRUE(
+                sim::StartUiAutomation(refused ? set + "dump " + box + "; ok; dump " + after + "; cancel" : set, error))
+                << error;
+            const MainDialogOutcome outcome = RunMainDialog();
+            EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+            if (refused) {
+                EXPECT_EQ(outcome.modalResult, kDialogCancel) << "the dialog stayed open after OK";
+                const nlohmann::json shown = ReadJson(box);
+                EXPECT_EQ(shown["title"], Utf8(u8"육각볼트작성"));
+                const std::string expected =
+                    Utf8(field.name) +
+                    Utf8(field.mayBeEmpty ? u8"에는 정수를 입력하거나 비워 두십시오." : u8"에는 정수를 입력하십시오.");
+                EXPECT_EQ(TextOfMessageBox(shown), expected);
+                const nlohmann::json control = ControlOf(ReadJson(after), field.id);
+                EXPECT_EQ(control["focused"], true);
+                EXPECT_EQ(control["selection"], nlohmann::json::array({0, static_cast<int>(text.size())}));
+                EXPECT_EQ(key.Value(field.value), kDefaults.at(field.value)) << "nothing saved";
+            } else {
+                EXPECT_EQ(outcome.modalResult, kDialogOk);
+                EXPECT_EQ(key.Value(field.value), text);
+                LoadPlugInSettings();
+                EXPECT_EQ(PlugInSettingsText(field.value), text);
+            }
+            ::RegDeleteTreeA(HKEY_CURRENT_USER, key.path().c_str());
+        }
+    }
+}
+
+TEST_F(RunMainDialogOnTheRealKey, BlanksAroundAStoredNumberPassAndAGreyedGroupIsNotChecked) {
+    for (const auto& [name, text] : kDefaults) {
+        key.Set(name, text);
+    }
+    key.Set("mLayer1", " 12 ");
+    key.Set("mLayerFrom2", "abc");
+    std::string error;
+    ASSERT_TRUE(sim::StartUiAutomation("check 12010 0; ok", error)) << error;
+    const MainDialogOutcome outcome = RunMainDialog();
+    EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+    EXPECT_EQ(outcome.modalResult, kDialogOk);
+    EXPECT_EQ(key.Value("mLayer1"), " 12 ");
+    EXPECT_EQ(key.Value("mLayerFrom2"), "abc") << "a group that is off draws nothing";
+}
+
+TEST_F(RunMainDialogOnTheRealKey, ATextLongerThanTheStoreReadsBackIsRefusedAtOk) {
+    const std::string digits(300, '7');
+    std::string error;
+    ASSERT_TRUE(
+        sim::StartUiAutomation("text 12017 " + digits + "; ok; dump " + TempDir() + "long.json; ok; cancel", error))
+        << error;
+    const MainDialogOutcome outcome = RunMainDialog();
+    EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+    EXPECT_EQ(outcome.modalResult, kDialogCancel);
+    EXPECT_EQ(TextOfMessageBox(ReadJson(TempDir() + "long.json")),
+              Utf8(u8"[육각볼트] 가공코드 끝에는 254바이트(한글 127자)까지 입력할 수 있습니다."));
+    EXPECT_EQ(key.Value("mLayerTo1"), "450");
+}
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// Typing stops at what the store reads back, counted in its code page: a
+// Hangul syllable takes two of the 254 bytes. What was typed is what the
+// next load shows.
+TEST_F(RunMainDialogOnTheRealKey, NoEditTakesMoreThanTheStoreReadsBack) {
+    struct Case {
+        std::string typed; // UTF-8
+        std::string kept;  // UTF-8
+        bool groupOff;     // a layer name is no whole number: saved with its group off
+    };
+    const std::string ga = Utf8(u8"가");
+    const Case cases[] = {
+        {std::string(300, '9'), std::string(254, '9'), false},
+        {Repeat(ga, 200), Repeat(ga, 127), true},
+        {"1" + Repeat(ga, 200), "1" + Repeat(ga, 126), true},
+    };
+    for (const NumberField& field : kNumberFields) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(field.value) + " " + std::to_string(c.typed.size()) + " bytes typed");
+            const std::string dump = TempDir() + "typed.json";
+            const bool group1 = field.id == IDC_LAYER_FROM1 || field.id == IDC_LAYER_TO1 || field.id == IDC_LAYER1;
+            std::string script = "type " + std::to_string(field.id) + " " + c.typed + "; dump " + dump + "; ";
+            if (c.groupOff) {
+                script += group1 ? "check 12009 0; " : "check 12010 0; ";
+            }
+            std::string error;
+            ASSERT_TRUE(sim::StartUiAutomation(script + "ok", error)) << error;
+            const MainDialogOutcome outcome = RunMainDialog();
+            EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+            EXPECT_EQ(ControlOf(ReadJson(dump), field.id)["text"], c.kept);
+            EXPECT_EQ(outcome.modalResult, kDialogOk);
+            const std::string stored = Cp949ToUtf8(key.Value(field.value).value_or("(none)"));
+            EXPECT_EQ(stored, c.kept);
+
+            // The next opening shows it as it was typed.
+            const std::string again = TempDir() + "again.json";
+            VortaneDlg dialog;
+            const UiRun run = RunModal(dialog, "dump " + again + "; cancel");
+            EXPECT_UI_RAN(run);
+            EXPECT_EQ(ControlOf(ReadJson(again), field.id)["text"], c.kept);
+            ::RegDeleteTreeA(HKEY_CURRENT_USER, key.path().c_str());
+        }
+    }
+}
+
+void PutOnClipboard(const std::string& utf8) {
+    const std::wstring text = [&] {
+        const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+        return wide;
+    }();
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* copy = static_cast<wchar_t*>(::GlobalLock(memory));
+    std::copy(text.begin(), text.end(), copy);
+    copy[text.size()] = L'\0';
+    ::GlobalUnlock(memory);
+    EXPECT_NE(::SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+    ::CloseClipboard();
+}
+
+// Pasting takes as much of the clipboard's first line as fits, whole characters only.
+TEST_F(MainDialog, APasteTakesWhatFitsOfTheFirstLine) {
+    const std::string ga = Utf8(u8"가");
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(300, '5'), std::string(254, '5')},
+        {Repeat(ga, 200), Repeat(ga, 127)},
+        {"7" + Repeat(ga, 200), "7" + Repeat(ga, 126)},
+        {"12\r\n34", "12"},
+    };
+    for (const auto& [clipboard, kept] : cases) {
+        SCOPED_TRACE(std::to_string(clipboard.size()) + " bytes on the clipboard");
+        StoreDefaults();
+        PutOnClipboard(clipboard);
+        const std::string dump = TempDir() + "pasted.json";
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, "paste 12029; dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        EXPECT_EQ(ControlOf(ReadJson(dump), IDC_LAYER2)["text"], kept);
     }
 }
 

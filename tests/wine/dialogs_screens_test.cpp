@@ -105,6 +105,30 @@ void ExpectRedFrameAroundOnly(const Snapshot& shot, const std::vector<int>& ids,
     }
 }
 
+// Nothing but the dialog's face colour is left where a frame has been:
+// the frame of the previous selection is erased without a white ring.
+void ExpectNoRingAroundAny(const Snapshot& shot, const std::vector<int>& ids, int chosen) {
+    std::vector<RECT> rects;
+    for (int id : ids) {
+        rects.push_back(RectOf(ControlOf(shot.dump, id)));
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == chosen) {
+            continue;
+        }
+        std::vector<RECT> others = rects;
+        others.erase(others.begin() + static_cast<long>(i));
+        for (const RECT& band : FrameBands(rects[i], others)) {
+            for (int y = band.top; y < band.bottom; ++y) {
+                for (int x = band.left; x < band.right; ++x) {
+                    ASSERT_EQ(shot.At(x, y), ::GetSysColor(COLOR_3DFACE))
+                        << "around " << ids[i] << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 std::vector<int> SwatchIds() {
     std::vector<int> ids;
     for (const char* name : kColorNames) {
@@ -137,6 +161,7 @@ TEST(ColourPickerOnScreen, EachSwatchShowsItsColourAndOnlyTheChosenOneHasTheRedF
             EXPECT_EQ(shot.At(p.x, p.y), ColorRefOf(name)) << name;
         }
         ExpectRedFrameAroundOnly(shot, SwatchIds(), c.framed);
+        ExpectNoRingAroundAny(shot, SwatchIds(), c.framed);
     }
 }
 
@@ -215,11 +240,13 @@ TEST(LineTypePickerOnScreen, EachControlShowsItsPatternAndOnlyTheChosenOneHasThe
         SCOPED_TRACE(std::string(c.preset) + " / " + c.clicks);
         VekStLTypeDlg picker(nullptr);
         picker.SelectName(c.preset);
-        const Snapshot shot = Shoot(picker, c.clicks, "cancel", "ltype-picker");
+        // The focus away from the images, whose pixels are compared.
+        const Snapshot shot = Shoot(picker, std::string("focus 1; ") + c.clicks, "cancel", "ltype-picker");
         for (int n = 0; n < 10; ++n) {
             ExpectShowsBitmap(shot, kLineTypeIds[n], IDB_LTYPE01 + n);
         }
         ExpectRedFrameAroundOnly(shot, ids, c.framed);
+        ExpectNoRingAroundAny(shot, ids, c.framed);
     }
 }
 
@@ -261,6 +288,70 @@ TEST_F(MainDialogOnScreen, APickedColourRepaintsTheSwatchAndAPickedLineTypeItsIm
     EXPECT_EQ(shot.At(p.x, p.y), RGB(128, 0, 128));
     ExpectShowsBitmap(shot, IDC_LTYPE_HEAD, IDB_LTYPE06);
     ExpectShowsBitmap(shot, IDC_LTYPE1, IDB_LTYPE01);
+}
+
+// The swatch and the line-type image that Tab reaches show the standard
+// focus rectangle: the pixels along their inside edge change, the middle not.
+TEST_F(MainDialogOnScreen, AFocusedSwatchOrImageShowsTheFocusRectangle) {
+    struct Case {
+        const char* tabs;
+        int id;
+    };
+    const Case cases[] = {{"key TAB; key TAB; key TAB; ", IDC_COLOR1},
+                          {"key TAB; key TAB; key TAB; key TAB; ", IDC_LTYPE1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string before = TempDir() + "unfocused.png";
+        const std::string json = TempDir() + "focused.json";
+        VortaneDlg dialog;
+        dialog.mSubKey = key.subkey();
+        const Snapshot shot = Shoot(dialog, "shot " + before + "; " + c.tabs, "cancel", "focused");
+        const nlohmann::json control = ControlOf(shot.dump, c.id);
+        EXPECT_EQ(control["focused"], true);
+        Snapshot unfocused = shot;
+        ASSERT_TRUE(ReadPng(before, unfocused.image));
+        const RECT r = RectOf(control);
+        int edge = 0;
+        int inner = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                if (shot.At(x, y) == unfocused.At(x, y)) {
+                    continue;
+                }
+                const bool nearEdge = x < r.left + 5 || x >= r.right - 5 || y < r.top + 5 || y >= r.bottom - 5;
+                (nearEdge ? edge : inner) += 1;
+            }
+        }
+        EXPECT_GT(edge, (r.right - r.left) / 2) << "a dotted rectangle along the inside";
+        EXPECT_EQ(inner, 0);
+    }
+}
+
+// In the pickers too: the first swatch or image has the focus when they open.
+TEST(PickersOnScreen, TheFocusedSwatchOrImageShowsTheFocusRectangle) {
+    VekStColorDlg colours(nullptr);
+    colours.SelectName("MAINCOLOR05");
+    VekStLTypeDlg lineTypes(nullptr);
+    lineTypes.SelectName("LINETYPE05");
+    const std::pair<CDialog*, int> cases[] = {{&colours, 17015}, {&lineTypes, 17016}};
+    for (const auto& [picker, first] : cases) {
+        SCOPED_TRACE(first);
+        const Snapshot shot = Shoot(*picker, "", "cancel", "picker-focus");
+        const nlohmann::json control = ControlOf(shot.dump, first);
+        ASSERT_EQ(control["focused"], true);
+        // The dotted rectangle runs just inside the border: along its top
+        // edge the colour changes over and over.
+        const RECT r = RectOf(control);
+        int changes = 0;
+        for (int y = r.top + 1; y < r.top + 6; ++y) {
+            int row = 0;
+            for (int x = r.left + 4; x < r.right - 5; ++x) {
+                row += shot.At(x, y) != shot.At(x + 1, y) ? 1 : 0;
+            }
+            changes = std::max(changes, row);
+        }
+        EXPECT_GT(changes, (r.right - r.left) / 3);
+    }
 }
 
 // Pictures of the three dialogs for people to look at.

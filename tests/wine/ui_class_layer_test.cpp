@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "ui/dc_guards.h"
 #include "ui/dialog.h"
+#include "ui/dialog_placement.h"
 #include "ui/gdi_objects.h"
 #include "ui/module_state.h"
 #include "ui/static_control.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 using namespace dialog_tests;
@@ -199,6 +201,143 @@ TEST(Dialog, SeesKeysBeforeTheFocusedControlAndMayConsumeThem) {
     EXPECT_EQ(dialog.keysSeen[1].first, static_cast<WPARAM>(VK_TAB));
 }
 
+// A plain top-level window that stands for the CAD's main window.
+class OwnerWindow {
+  public:
+    OwnerWindow(int x, int y, int width, int height) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VortaneTestOwner";
+        ::RegisterClassW(&wc);
+        mWindow = ::CreateWindowExW(0, L"VortaneTestOwner", L"owner", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
+        ::ShowWindow(mWindow, SW_SHOW);
+        ::SetForegroundWindow(mWindow);
+        ::SetActiveWindow(mWindow);
+    }
+    ~OwnerWindow() { ::DestroyWindow(mWindow); }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+
+    HWND get() const { return mWindow; }
+
+  private:
+    HWND mWindow = nullptr;
+};
+
+class LargeDialog : public CDialog {
+  public:
+    LargeDialog() : CDialog(IDD_VORTANE) {}
+    POINT placeAt{-1, -1}; // where OnInitDialog moves the dialog itself; -1: it does not
+
+  protected:
+    BOOL OnInitDialog() override {
+        if (placeAt.x >= 0) {
+            ::SetWindowPos(GetSafeHwnd(), nullptr, placeAt.x, placeAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+        return CDialog::OnInitDialog();
+    }
+};
+
+bool WindowUsable(HWND window) { return ::IsWindow(window) && ::IsWindowEnabled(window); }
+
+// A dialog without a parent: owned by the active window, which it disables
+// while it runs; centred on it and kept inside the work area.
+TEST(DialogOwner, ADialogWithoutAParentIsOwnedByTheActiveWindowAndKeptInsideTheWorkArea) {
+    // Where the dialog ends up on each axis: centred on the owner, or at the
+    // work area's first or last edge.
+    enum Side { Centred, AtStart, AtEnd };
+    struct Case {
+        const char* name;
+        RECT owner; // x, y, width, height
+        Side x;
+        Side y;
+    };
+    RECT w{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &w, 0);
+    const Case cases[] = {
+        {"centre", {(w.left + w.right - 800) / 2, (w.top + w.bottom - 600) / 2, 800, 600}, Centred, Centred},
+        {"top left corner", {w.left, w.top, 200, 150}, AtStart, AtStart},
+        {"top right corner", {w.right - 200, w.top, 200, 150}, AtEnd, AtStart},
+        {"bottom left corner", {w.left, w.bottom - 150, 200, 150}, AtStart, AtEnd},
+        {"bottom right corner", {w.right - 200, w.bottom - 150, 200, 150}, AtEnd, AtEnd},
+        {"partly off screen, left and above", {w.left - 400, w.top - 300, 600, 400}, AtStart, AtStart},
+        {"partly off screen, right and below", {w.right - 200, w.bottom - 100, 600, 400}, AtEnd, AtEnd},
+    };
+    const auto expectSide = [](Side side, LONG low, LONG high, LONG ownerLow, LONG ownerHigh, LONG workLow,
+                               LONG workHigh) {
+        EXPECT_GE(low, workLow);
+        EXPECT_LE(high, workHigh);
+        switch (side) {
+        case Centred:
+            EXPECT_LE(std::abs((low + high) - (ownerLow + ownerHigh)), 1);
+            break;
+        case AtStart:
+            EXPECT_EQ(low, workLow);
+            break;
+        case AtEnd:
+            EXPECT_EQ(high, workHigh);
+            break;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerWindow owner(c.owner.left, c.owner.top, c.owner.right, c.owner.bottom);
+        ASSERT_EQ(::GetActiveWindow(), owner.get());
+        const std::string dump = TempDir() + "owned.json";
+        LargeDialog dialog;
+        const UiRun run = RunModal(dialog, "dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        const nlohmann::json shown = ReadJson(dump);
+        EXPECT_EQ(shown["owner"], reinterpret_cast<uintptr_t>(owner.get()));
+        EXPECT_EQ(shown["ownerEnabled"], false) << "the owner is disabled while the dialog runs";
+        EXPECT_TRUE(WindowUsable(owner.get())) << "and enabled again afterwards";
+        EXPECT_EQ(::GetActiveWindow(), owner.get()) << "and active again";
+
+        const RECT r = RectOf(shown);
+        const RECT work{shown["workArea"][0], shown["workArea"][1], shown["workArea"][2], shown["workArea"][3]};
+        RECT o{};
+        ::GetWindowRect(owner.get(), &o);
+        expectSide(c.x, r.left, r.right, o.left, o.right, work.left, work.right);
+        expectSide(c.y, r.top, r.bottom, o.top, o.bottom, work.top, work.bottom);
+    }
+}
+
+TEST(DialogOwner, WithoutAnActiveWindowTheDialogIsUnownedAndCentredOnTheWorkArea) {
+    ASSERT_EQ(::GetActiveWindow(), nullptr);
+    const std::string dump = TempDir() + "unowned.json";
+    LargeDialog dialog;
+    const UiRun run = RunModal(dialog, "dump " + dump + "; cancel");
+    EXPECT_UI_RAN(run);
+    const nlohmann::json shown = ReadJson(dump);
+    EXPECT_EQ(shown["owner"], 0);
+    const RECT r = RectOf(shown);
+    const auto& work = shown["workArea"];
+    EXPECT_LE(std::abs((r.left + r.right) - (work[0].get<int>() + work[2].get<int>())), 1);
+    EXPECT_LE(std::abs((r.top + r.bottom) - (work[1].get<int>() + work[3].get<int>())), 1);
+}
+
+TEST(DialogOwner, ADialogThatPlacesItselfStaysWhereItPutItself) {
+    OwnerWindow owner(112, 84, 800, 600);
+    const std::string dump = TempDir() + "placed.json";
+    LargeDialog dialog;
+    dialog.placeAt = POINT{5, 7};
+    const UiRun run = RunModal(dialog, "dump " + dump + "; cancel");
+    EXPECT_UI_RAN(run);
+    const RECT r = RectOf(ReadJson(dump));
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 7);
+}
+
+TEST(DialogPlacement, ADialogLargerThanTheWorkAreaKeepsItsTopLeftCornerInside) {
+    const RECT work{0, 0, 1024, 738};
+    const RECT placed = CentreInsideWorkArea(RECT{0, 0, 1500, 900}, RECT{100, 100, 300, 300}, work);
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.right - placed.left, 1500) << "the size stays";
+}
+
 // Data exchange both ways on the main dialog's template.
 class Swatch : public CStatic {
   public:
@@ -323,6 +462,49 @@ TEST(Automation, FailsOnAControlTheDialogHasNot) {
     EXPECT_NE(run.error.find("4242"), std::string::npos) << run.error;
     // The dialog is cancelled rather than left waiting for the rest of the script.
     EXPECT_EQ(run.result, IDCANCEL);
+}
+
+TEST(Automation, RefusesWhatAUserCouldNotReachNamingTheCommandAndTheControl) {
+    class Greyed : public ProbeDialog {
+      protected:
+        BOOL OnInitDialog() override {
+            const BOOL result = ProbeDialog::OnInitDialog();
+            ::EnableWindow(GetDlgItem(17032), FALSE);
+            ::ShowWindow(GetDlgItem(17033), SW_HIDE);
+            return result;
+        }
+    };
+    struct Case {
+        const char* command;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"click 17032", "'click 17032': control 17032 is disabled: a user cannot reach it"},
+        {"dblclick 17032", "'dblclick 17032': control 17032 is disabled: a user cannot reach it"},
+        {"text 17032 x", "'text 17032 x': control 17032 is disabled: a user cannot reach it"},
+        {"type 17032 x", "'type 17032 x': control 17032 is disabled: a user cannot reach it"},
+        {"check 17032 1", "'check 17032 1': control 17032 is disabled: a user cannot reach it"},
+        {"focus 17032", "'focus 17032': control 17032 is disabled: a user cannot reach it"},
+        {"click 17033", "'click 17033': control 17033 is hidden: a user cannot reach it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Greyed dialog;
+        const UiRun run = RunModal(dialog, std::string(c.command) + "; ok");
+        EXPECT_FALSE(run.automationOk);
+        EXPECT_EQ(run.error, c.error);
+        EXPECT_EQ(run.result, IDCANCEL) << "cancelled, not left open";
+    }
+}
+
+TEST(Automation, FailsAtOnceWhenTheScriptEndsWithADialogOpen) {
+    ProbeDialog dialog;
+    const auto started = std::chrono::steady_clock::now();
+    const UiRun run = RunModal(dialog, "dump " + TempDir() + "left-open.json");
+    EXPECT_FALSE(run.automationOk);
+    EXPECT_EQ(run.error, "the script ended while the dialog \"Color Property\" is still open");
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 } // namespace
