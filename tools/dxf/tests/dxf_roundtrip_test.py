@@ -1,6 +1,6 @@
 """Drawing file -> DXF -> read back by an independent reader (ezdxf): the
 same lines and circles on the same layers, in the same colours and line
-types; and DXF -> drawing file again keeps them."""
+types; and DXF -> drawing file again keeps them, tags included."""
 import collections
 import math
 import os
@@ -127,8 +127,10 @@ class RoundTripTest(ToolTestCase):
             return out
 
         self.assertEqual(figures(result), figures(drawing))
-        circles = sum(1 for s in drawing["segments"] for f in s["figures"] if f["type"] == 2)
-        self.assertEqual(len(result["holes"]), circles)
+        # The converter's own circles outside holes (symbol heads) stay figures of their segments.
+        self.assertEqual(result["holes"], [])
+        self.assertEqual([s.get("attributes", {}) for s in result["segments"]],
+                         [s["attributes"] for s in drawing["segments"]])
 
     def test_attribute_texts_stay_one_value_whatever_they_hold(self):
         drawing = {"segments": [{"id": 1, "layer": 1, "attributes": {"8888": "볼트\n  0\nCIRCLE", "8889": "HexBolt2"},
@@ -137,7 +139,11 @@ class RoundTripTest(ToolTestCase):
         doc, _ = self.export(self.write_json("texts.json", drawing))
         (entity,) = list(doc.modelspace())
         values = [t.value for t in entity.get_xdata(XDATA_APP)[2:]]
-        self.assertEqual(values, ["8888=\\U+BCFC\\U+D2B8   0 CIRCLE", "8889=HexBolt2"])
+        self.assertEqual(values, ["8888=\\U+BCFC\\U+D2B8\\U+000A  0\\U+000ACIRCLE", "8889=HexBolt2"])
+        back = self.path("texts-back.json")
+        self.ok("to-dxf", self.write_json("texts.json", drawing), self.path("texts.dxf"))
+        self.ok("from-dxf", self.path("texts.dxf"), back)
+        self.assertEqual(self.read_json(back)["segments"][0]["attributes"], drawing["segments"][0]["attributes"])
 
     def test_figures_the_dxf_cannot_hold_are_left_out_with_a_note(self):
         drawing = {"segments": [{"id": 1, "layer": 5, "attributes": {}, "figures": [
