@@ -55,14 +55,20 @@ def _normalise(data):
         lines = [line.rstrip(b" \t") for line in lines]
         fixes.append("blanks after every line removed")
     out = []
-    blanks = lower = 0
+    blanks = lower = bad_codes = 0
     i = 0
-    after_eof = b""
+    after_eof = None
+    while lines and not lines[-1].strip():
+        lines.pop()
     n = len(lines)
     while i < n:
         code = lines[i]
         value = lines[i + 1] if i + 1 < n else b""
         stripped = code.strip()
+        if not _GROUP_CODE.fullmatch(stripped):
+            bad_codes += 1
+            i += 2
+            continue
         if stripped in (b"0", b"2", b"9", b"100", b"102"):
             v = value.rstrip(b" \t")
             if v != value:
@@ -74,20 +80,110 @@ def _normalise(data):
                 v = u
             value = v
             if stripped == b"0" and value == b"EOF":
-                out.append(b"  0")
-                out.append(b"EOF")
+                out.append((b"0", b"EOF"))
                 after_eof = b"\n".join(lines[i + 2:])
                 break
-        out.append(code)
-        out.append(value)
+        out.append((stripped, value))
         i += 2
+    out, marked, dropped, early = _subclass_markers(out)
+    if early:
+        fixes.append("an ENDSEC inside the HEADER skipped")
+    if marked:
+        fixes.append(f"subclass markers added to {marked} entities")
+        if _at_least_r2000(out):
+            fixes.append("the version raised to R2000 for them")
+    if dropped:
+        fixes.append(f"{sum(dropped.values())} entities without subclass markers left out "
+                     f"({', '.join(sorted(dropped_types(dropped)))})")
+    if bad_codes:
+        fixes.append(f"{bad_codes} tags whose group code is no number left out")
+    if after_eof is None:
+        fixes.append("the file ends without EOF (cut off?): read up to its end")
     if blanks:
         fixes.append(f"blanks after {blanks} names removed")
     if lower:
         fixes.append(f"{lower} entity or section names in lower case read as upper case")
-    if after_eof.strip(b" \t\r\n\x00\x1a"):
+    if after_eof and after_eof.strip(b" \t\r\n\x00\x1a"):
         fixes.append("data after EOF ignored")
-    return b"\n".join(out) + b"\n", fixes
+    return b"\n".join(b"%s\n%s" % pair for pair in out) + b"\n", fixes
+
+
+_GROUP_CODE = re.compile(rb"-?[0-9]{1,6}")
+# Entities newer than R12 that the converter draws, and the subclasses their own codes go in.
+_SUBCLASSES = {b"LWPOLYLINE": b"AcDbPolyline", b"ELLIPSE": b"AcDbEllipse", b"SPLINE": b"AcDbSpline"}
+_R12_TYPES = frozenset(b"LINE POINT CIRCLE ARC TRACE SOLID TEXT SHAPE BLOCK ENDBLK INSERT ATTDEF ATTRIB SEQEND "
+                       b"POLYLINE VERTEX 3DLINE 3DFACE DIMENSION VIEWPORT".split())
+_STRUCTURE = frozenset((b"SECTION", b"ENDSEC", b"EOF"))
+# Codes of the common part of an entity, before its own subclass.
+_COMMON = frozenset(b"5 330 360 8 6 62 67 370 420 430 440 48 60 347 390 284".split())
+
+
+def _at_least_r2000(pairs):
+    """R12 has no LWPOLYLINE, ELLIPSE or SPLINE, and an R12 reader loses their flags and layers."""
+    for i, (code, value) in enumerate(pairs[:-1]):
+        if (code, value) == (b"9", b"$ACADVER"):
+            if pairs[i + 1][1].strip() <= b"AC1009":
+                pairs[i + 1] = (b"1", b"AC1015")
+                return True
+            return False
+    pairs[0:0] = [(b"0", b"SECTION"), (b"2", b"HEADER"), (b"9", b"$ACADVER"), (b"1", b"AC1015"), (b"0", b"ENDSEC")]
+    return True
+
+
+class _Dropped(dict):
+    def __bool__(self):
+        return bool(sum(self.values()))
+
+
+def dropped_types(dropped):
+    return [f"{n} {t}" for t, n in dropped.items()]
+
+
+def _subclass_markers(pairs):
+    """Newer entities written without subclass markers (R12 style), which the reader refuses:
+    markers added to the ones the converter draws, the others left out."""
+    out = []
+    marked = early = 0
+    dropped = _Dropped()
+    section = b""
+    i = 0
+    n = len(pairs)
+    while i < n:
+        code, value = pairs[i]
+        if code == b"2" and i > 0 and pairs[i - 1] == (b"0", b"SECTION"):
+            section = value
+        if (code, value) == (b"0", b"ENDSEC"):
+            # Older writers end the HEADER after its first variables and write the rest after it.
+            if section == b"HEADER" and i + 1 < n and pairs[i + 1][0] == b"9":
+                early += 1
+                i += 1
+                continue
+            section = b""
+        if code != b"0" or section not in (b"ENTITIES", b"BLOCKS") or value in _R12_TYPES or value in _STRUCTURE:
+            out.append(pairs[i])
+            i += 1
+            continue
+        j = i + 1
+        while j < n and pairs[j][0] != b"0":
+            j += 1
+        body = pairs[i + 1:j]
+        if any(c == b"100" for c, _ in body):
+            out.extend(pairs[i:j])
+        elif value in _SUBCLASSES:
+            marked += 1
+            out.append(pairs[i])
+            k = 0
+            while k < len(body) and (body[k][0] in _COMMON or body[k][0] == b"102"):
+                k += 1
+            head, rest = body[:k], body[k:]
+            own = [p for p in head if p[0] in (b"5", b"330", b"360", b"102")]
+            common = [p for p in head if p not in own]
+            out.extend(own + [(b"100", b"AcDbEntity")] + common + [(b"100", _SUBCLASSES[value])] + rest)
+        else:
+            name = value.decode("ascii", "replace")
+            dropped[name] = dropped.get(name, 0) + 1
+        i = j
+    return out, marked, dropped, early
 
 
 def load(path, data):
@@ -112,8 +208,16 @@ def load(path, data):
         raise BadInput("the DXF is nested too deeply to read")
     except Exception as e:  # the DXF library's faults are many; each becomes one line
         raise BadInput("not a readable DXF: " + _one_line(e))
-    fixes += [_one_line(f.message) for f in auditor.fixes]
-    return doc, fixes
+    return doc, fixes + _summarised([_one_line(f.message) for f in auditor.fixes])
+
+
+def _summarised(fixes):
+    """One line per kind of repair: a header read outside its section is hundreds of the same."""
+    counts = {}
+    for fix in fixes:
+        key = re.sub(r"\s*\(.*$|:\s*\(.*$", "", fix)
+        counts[key] = counts.get(key, 0) + 1
+    return [key if n == 1 else f"{key} ({n} times)" for key, n in counts.items()]
 
 
 def _one_line(e):
@@ -260,6 +364,11 @@ class Importer:
     # Walking ---------------------------------------------------------------
     def run(self):
         msp = self.doc.modelspace()
+        # Counted before anything is expanded: memoised per block, so linear in the file.
+        self._sizes = {}
+        if self._count(msp, (), 0) > MAX_FIGURES:
+            raise BadInput(f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks "
+                           "or arrays too large)")
         for e in msp:
             self._entity(e, 0, (), own=True)
         return self
@@ -286,6 +395,26 @@ class Importer:
         for shape_kind, data in shapes:
             self.shapes.append(Shape(shape_kind, data, layer, self._color(e, layer), self._linetype(e, layer), vek,
                                      self._what(e)))
+
+    def _count(self, entities, blocks, depth):
+        total = 0
+        for e in entities:
+            if e.dxftype() != "INSERT":
+                total += 1
+                continue
+            name = e.dxf.get("name", "")
+            key = name.upper()
+            if key in blocks:
+                raise BadInput(f'{self._what(e)}: block "{name}" inserts itself')
+            if depth >= MAX_BLOCK_DEPTH:
+                raise BadInput(f"{self._what(e)}: blocks nested more than {MAX_BLOCK_DEPTH} deep")
+            if key not in self._sizes:
+                block = self.doc.blocks.get(name)
+                self._sizes[key] = 0 if block is None else self._count(block, blocks + (key,), depth + 1)
+            total += max(1, e.mcount) * max(1, self._sizes[key])
+            if total > MAX_FIGURES:
+                return total
+        return total
 
     def _insert(self, e, depth, blocks):
         name = e.dxf.get("name", "")
