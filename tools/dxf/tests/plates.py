@@ -8,8 +8,9 @@ import sys
 import ezdxf
 
 # Codes for the mould plate with the shipped settings (bolts 401-450, plugs 451-499).
-MOULD_PLATE_CODES = ["--code", "CB-M6=404", "--code", "CB-M8=405", "--code", "8.9-9.1=405",
-                     "--code", "9.7-9.8=451", "--code", "13.1-13.2=452", "--default-code", "0"]
+# The through holes take the bolt codes; counterbores, pins and ejector holes get 0 (no symbol).
+MOULD_PLATE_CODES = ["--code", "6.5-6.7=404", "--code", "8.9-9.1=405", "--code", "9.7-9.8=451",
+                     "--code", "13.1-13.2=452", "--default-code", "0"]
 
 
 def mould_plate(path):
@@ -63,11 +64,11 @@ def mould_plate(path):
         rr = d / 2
         msp.add_lwpolyline([(x - rr, 128, 1), (x + rr, 128, 1)], format="xyb", close=True,
                            dxfattribs={"layer": "PLUG"})
-    # Guide pins 16 and ejector holes 9 as full circular ellipses.
+    # Guide pins 16, and ejector holes 10 as full circular ellipses.
     for x, y in ((30, 50), (220, 110)):
         msp.add_circle((x, y), 8.0, dxfattribs={"layer": "PIN"})
     for x, y in ((125, 30), (125, 130)):
-        msp.add_ellipse((x, y), major_axis=(4.5, 0), ratio=1.0, dxfattribs={"layer": "PIN"})
+        msp.add_ellipse((x, y), major_axis=(5.0, 0), ratio=1.0, dxfattribs={"layer": "PIN"})
     msp.add_line((0, h / 2), (w, h / 2), dxfattribs={"layer": "CENTER"})
     msp.add_line((w / 2, 0), (w / 2, h), dxfattribs={"layer": "CENTER"})
     msp.add_text("PLATE B  250x160", dxfattribs={"layer": "TEXT", "height": 5, "insert": (90, 5)})

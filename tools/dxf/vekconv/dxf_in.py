@@ -35,7 +35,7 @@ MAX_FIGURES = 2_000_000
 MAX_BLOCK_DEPTH = 32
 MAX_BULGE = 1e8
 # Lines per full turn at most: a curve of any radius stays a few kilobytes.
-MAX_LINES_PER_TURN = 128
+MAX_LINES_PER_TURN = 64
 CURVE_TOLERANCE = 0.01  # mm between a curve and its lines
 BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
 
