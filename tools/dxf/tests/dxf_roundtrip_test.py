@@ -158,6 +158,29 @@ class RoundTripTest(ToolTestCase):
         # Colours and line types outside the host's tables are drawn as its first ones.
         self.assertEqual((entities[0].dxf.color, entities[0].dxf.linetype), (7, "CONTINUOUS"))
 
+    def test_layer_names_come_back_from_our_own_dxf(self):
+        for version, codepage in (("R2010", None), ("R2000", "ANSI_949")):
+            with self.subTest(version=version):
+                doc = ezdxf.new(version)
+                if codepage:
+                    doc.header["$DWGCODEPAGE"] = codepage
+                for name in ("구멍", "HOLES", "7"):
+                    doc.layers.add(name)
+                    doc.modelspace().add_circle((len(name), 0), 1, dxfattribs={"layer": name})
+                    doc.modelspace().add_line((0, 0), (1, len(name)), dxfattribs={"layer": name})
+                dxf = self.path("layers.dxf")
+                doc.saveas(dxf)
+                self.ok("from-dxf", dxf, self.path("a.json"), "--default-code", "1")
+                self.ok("to-dxf", self.path("a.json"), self.path("a.dxf"))
+                names = {layer.dxf.name for layer in self.export(self.path("a.json"))[0].layers}
+                self.assertTrue({"구멍", "HOLES", "7"} <= names, names)
+                run = self.ok("from-dxf", self.path("a.dxf"), self.path("b.json"))
+                self.assertIn('layer "구멍" -> 1', run.stdout)
+                self.assertIn('layer "HOLES" -> 2', run.stdout)
+                a, b = self.read_json(self.path("a.json")), self.read_json(self.path("b.json"))
+                self.assertEqual([(s["layer"], s.get("attributes")) for s in a["segments"]],
+                                 [(s["layer"], s.get("attributes")) for s in b["segments"]])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -392,8 +392,10 @@ class Importer:
         except Exception as err:
             self.notes.append(f"{self._what(e)} left out: {_one_line(err)}")
             return
+        # Names are \U+XXXX-escaped in files before R2007.
+        name = xdata.decode(layer) if "\\U+" in layer else layer
         for shape_kind, data in shapes:
-            self.shapes.append(Shape(shape_kind, data, layer, self._color(e, layer), self._linetype(e, layer), vek,
+            self.shapes.append(Shape(shape_kind, data, name, self._color(e, layer), self._linetype(e, layer), vek,
                                      self._what(e)))
 
     def _count(self, entities, blocks, depth):

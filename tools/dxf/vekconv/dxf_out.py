@@ -1,7 +1,9 @@
 """A drawing (host JSON) to an R2004 DXF in millimetres."""
+import io
 import math
 
 import ezdxf
+from ezdxf.lldxf.validator import is_valid_layer_name
 
 from . import palette, xdata
 from .drawing_file import CIRCLE, LINE
@@ -18,6 +20,8 @@ def _layer_names(drawing):
     result = {0: "0"}
     for layer in sorted({s.layer for s in drawing.segments} | {0}):
         name = names.get(layer) or str(layer)
+        if not is_valid_layer_name(name):
+            name = str(layer)
         # Two numbers must not meet on one DXF layer.
         if name.upper() in taken and taken[name.upper()] != layer:
             name = str(layer)
@@ -46,9 +50,11 @@ def _arc_of(segment):
     return arc
 
 
-def write_dxf(drawing, stream):
-    """Writes the DXF text to stream; returns counts and notes."""
+def write_dxf(drawing):
+    """The DXF file's bytes, counts and notes."""
     doc = ezdxf.new("R2004", setup=False)  # true colours need R2004
+    # Layer names in the host's code page; what it cannot hold is written as \U+XXXX.
+    doc.encoding = "cp949"
     doc.header["$INSUNITS"] = 4
     doc.header["$MEASUREMENT"] = 1
     doc.appids.new(xdata.APP)
@@ -120,8 +126,10 @@ def write_dxf(drawing, stream):
     if lo[0] <= hi[0] and all(math.isfinite(v) for v in lo + hi):
         doc.header["$EXTMIN"] = (lo[0], lo[1], 0)
         doc.header["$EXTMAX"] = (hi[0], hi[1], 0)
+    stream = io.StringIO()
     doc.write(stream)
+    data = stream.getvalue().encode(doc.output_encoding, errors="dxfreplace")
     notes = []
     if skipped:
         notes.append(f"{skipped} figures left out (neither a line nor a circle of positive radius)")
-    return counts, notes
+    return data, counts, notes
