@@ -141,6 +141,7 @@ class ShapesTest(ImportTestCase):
         msp.add_lwpolyline([(75, 10, b), (70, 15, b), (65, 10, b), (70, 5, b)], format="xyb", close=True)
         msp.add_polyline2d([(85, 10, 1), (91, 10, 1)], format="xyb", close=True)
         msp.add_ellipse((110, 10), major_axis=(0, 2.5), ratio=1.0)
+        msp.add_arc((150, 10), 2, 0, 360)
         msp.add_circle((-20, 45), 2.0, dxfattribs={"extrusion": (0, 0, -1)})
         msp.add_arc((-130, 10), 5, 0, 180, dxfattribs={"extrusion": (0, 0, -1)})
         msp.add_arc((-130, 10), 5, 180, 360, dxfattribs={"extrusion": (0, 0, -1)})
@@ -153,7 +154,7 @@ class ShapesTest(ImportTestCase):
         drawing, _ = self.convert(doc)
         self.assertHoles(holes_of(drawing), [
             (10, 10, [6]), (30, 10, [8]), (50, 10, [6]), (70, 10, [10]), (88, 10, [6]), (110, 10, [5]),
-            (20, 45, [4]), (130, 10, [10])])
+            (20, 45, [4]), (130, 10, [10]), (150, 10, [4])])
         # The lone arc is a segment of lines on the arc, that remembers the arc.
         arcs = [s for s in drawing["segments"] if "9002" in s.get("attributes", {})]
         self.assertEqual(len(arcs), 3)

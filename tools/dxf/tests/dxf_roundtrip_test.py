@@ -175,8 +175,7 @@ class RoundTripTest(ToolTestCase):
                 names = {layer.dxf.name for layer in self.export(self.path("a.json"))[0].layers}
                 self.assertTrue({"구멍", "HOLES", "7"} <= names, names)
                 run = self.ok("from-dxf", self.path("a.dxf"), self.path("b.json"))
-                self.assertIn('layer "구멍" -> 1', run.stdout)
-                self.assertIn('layer "HOLES" -> 2', run.stdout)
+                self.assertRegex(run.stdout, r"\n +구멍 +1 +2 +1\n +HOLES +2 +2 +1\n +7 +7 +2 +1\n")
                 a, b = self.read_json(self.path("a.json")), self.read_json(self.path("b.json"))
                 self.assertEqual([(s["layer"], s.get("attributes")) for s in a["segments"]],
                                  [(s["layer"], s.get("attributes")) for s in b["segments"]])

@@ -800,7 +800,7 @@ def convert(doc, options, name):
         hole.id = next_id("hole")
         d.holes.append(hole)
 
-    # Arcs with one centre and radius that go all round are a circle.
+    # Arcs with one centre and radius that go all round are a circle (one arc from 0 to 360 too).
     grid = _Grid(max(tol, 1e-9))
     groups = []
     for a in arcs:
@@ -814,7 +814,7 @@ def convert(doc, options, name):
             grid.add(cx, cy, len(groups))
             groups.append([a])
     for g in groups:
-        if len(g) > 1 and _covers_full_turn([a.data for a in g]):
+        if _covers_full_turn([a.data for a in g]):
             cx, cy, r = g[0].data[:3]
             circles.append(Shape("circle", (cx, cy, r), g[0].layer, g[0].color, g[0].linetype, None, g[0].what))
             continue
