@@ -57,6 +57,7 @@ class Value:
 
 _NUMBER = re.compile(rb"-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?")
 _ALNUM = frozenset(b"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.")
+_AFTER_NUMBER = _ALNUM | frozenset(b"+-")
 _SIMPLE_ESCAPES = {ord('"'): '"', ord("\\"): "\\", ord("/"): "/", ord("b"): "\b", ord("f"): "\f",
                    ord("n"): "\n", ord("r"): "\r", ord("t"): "\t"}
 
@@ -183,6 +184,13 @@ class _Parser:
     def number(self, path):
         t = self.t
         start = self.pos
+        m = _NUMBER.match(t, start)
+        if m and (m.end() == len(t) or t[m.end()] not in _AFTER_NUMBER):
+            value = float(m.group())
+            if math.isfinite(value) and not _underflows(m.group(), value):
+                self.pos = m.end()
+                return value
+        # The slow way for the host's exact message.
         pos = start
         if pos < len(t) and t[pos] == 0x2D:
             pos += 1
@@ -560,8 +568,108 @@ class _Reader:
         drawing.holes.append(h)
 
 
+class _Slow(Exception):
+    pass
+
+
+def _reject(*_):
+    raise _Slow()
+
+
+def _pairs(pairs):
+    keys = set()
+    for key, _ in pairs:
+        if key in keys:
+            raise _Slow()
+        keys.add(key)
+    return pairs
+
+
+def _number_of(text):
+    value = float(text)
+    if not math.isfinite(value) or _underflows(text.encode("ascii"), value):
+        raise _Slow()
+    return value
+
+
+def _text_ok(text):
+    if "\x00" in text:
+        return False
+    try:
+        text.encode("utf-8")  # a lone surrogate from \uD800 cannot be
+    except UnicodeEncodeError:
+        return False
+    return True
+
+
+def _leaf(kind, number=0.0, text=""):
+    v = Value.__new__(Value)
+    v.kind, v.line, v.number, v.text, v.items, v.fields = kind, 0, number, text, (), ()
+    return v
+
+
+def _value_of(obj, depth):
+    """Python's JSON tree as the host's, for the texts, numbers and nesting the host takes."""
+    t = type(obj)
+    if t is float:
+        return _leaf("number", obj)
+    if t is str:
+        if not obj.isascii() and not _text_ok(obj) or "\x00" in obj:
+            raise _Slow()
+        return _leaf("string", text=obj)
+    if depth >= MAX_DEPTH and (t is _Object or t is list):
+        raise _Slow()
+    if t is _Object:
+        v = _leaf("object")
+        fields = []
+        for key, item in obj.pairs:
+            if not key.isascii() and not _text_ok(key) or "\x00" in key:
+                raise _Slow()
+            fields.append((key, 0, _value_of(item, depth + 1)))
+        v.fields = fields
+        return v
+    if t is list:
+        v = _leaf("array")
+        v.items = [_value_of(item, depth + 1) for item in obj]
+        return v
+    if obj is None:
+        return _leaf("null")
+    if t is bool:
+        return _leaf("bool")
+    raise _Slow()
+
+
+class _Object:
+    __slots__ = ("pairs",)
+
+    def __init__(self, pairs):
+        self.pairs = _pairs(pairs)
+
+
+def _fast_tree(data):
+    """The tree through Python's own JSON reader, or _Slow for anything it might take that the host does not."""
+    import json
+
+    if data[:3] == b"\xef\xbb\xbf":
+        data = data[3:]
+    try:
+        text = data.decode("utf-8")
+        obj = json.loads(text, object_pairs_hook=_Object, parse_constant=_reject, parse_float=_number_of,
+                         parse_int=_number_of)
+    except (ValueError, RecursionError, _Slow):
+        raise _Slow()
+    return _value_of(obj, 0)
+
+
 def read_drawing(data):
-    """A Drawing from the bytes of a drawing file, or DrawingError("LINE: PATH: what")."""
+    """A Drawing from the bytes of a drawing file, or DrawingError("LINE: PATH: what").
+
+    Files are read by Python's JSON reader first (fast) and only when it or the
+    drawing reader finds a fault again by the host's own rules, for its message."""
+    try:
+        return _Reader().read(_fast_tree(data))
+    except (_Slow, DrawingError):
+        pass
     return _Reader().read(parse_json(data))
 
 

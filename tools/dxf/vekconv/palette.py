@@ -1,4 +1,5 @@
 """Host colours and line types against DXF colour indices and line types."""
+import functools
 
 HOST_COLORS = (
     (255, 255, 255), (0, 192, 255), (60, 255, 80), (255, 64, 192),
@@ -67,6 +68,7 @@ def host_display_color(host):
     return HOST_COLORS[host] if 0 <= host < len(HOST_COLORS) else HOST_COLORS[0]
 
 
+@functools.lru_cache(maxsize=4096)
 def nearest_host_color(rgb):
     best = 0
     for i in range(1, len(HOST_COLORS)):
@@ -79,6 +81,7 @@ def aci_rgb(aci):
     return PALETTE[aci] if 1 <= aci <= 255 else PALETTE[7]
 
 
+@functools.lru_cache(maxsize=4096)
 def nearest_aci(rgb):
     best = 1
     for i in range(2, 256):
