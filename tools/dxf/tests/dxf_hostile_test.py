@@ -103,6 +103,26 @@ class HostileTest(ToolTestCase):
                 # A curve of any radius stays a few dozen lines.
                 self.assertLess(os.path.getsize(out), 20 << 20)
 
+    def test_forged_extended_data_still_gives_a_drawing_file_the_host_reads(self):
+        doc = ezdxf.new("R2000")
+        doc.appids.new("VEK")
+        circle = doc.modelspace().add_circle((0, 0), 1)
+        circle.set_xdata("VEK", [(1071, 5), (1071, 6), (1000, "99999999999=x"), (1000, "7=a\\U+0000b\\U+D800c"),
+                                 (1000, "hole=1"), (1000, "status=99999999999"), (1000, "item=4294967296:1"),
+                                 (1000, "item=1:nan"), (1000, "item=401:6.6"), (1000, "~more")])
+        line = doc.modelspace().add_line((0, 0), (1, 1))
+        line.set_xdata("VEK", [(1071, 5), (1071, 7), (1000, "8888=HexBolt1")])
+        dxf = self.path("forged.dxf")
+        doc.saveas(dxf)
+        rc, _, stderr = run_limited("from-dxf", dxf, self.path("forged.json"))
+        self.assertEqual(rc, 0, stderr)
+        drawing = self.read_json(self.path("forged.json"))
+        self.assertEqual(drawing["segments"][0]["attributes"], {"7": "ab\ufffdcmore", "8888": "HexBolt1"})
+        self.assertEqual(drawing["holes"][0]["items"], [{"code": 401, "diameter": 6.6}])
+        # What the converter writes, the host's reader takes (the converter reads by its rules).
+        rc, _, stderr = run_limited("to-dxf", self.path("forged.json"), self.path("again.dxf"))
+        self.assertEqual(rc, 0, stderr)
+
     def test_coordinates_near_the_double_limit_are_written_exactly(self):
         for value in (1e238, -1e300, 1.7976931348623157e308):
             with self.subTest(value=value):

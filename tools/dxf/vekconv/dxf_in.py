@@ -8,7 +8,7 @@ from ezdxf import recover
 from ezdxf.math import Vec3
 
 from . import palette, xdata
-from .drawing_file import CIRCLE, LINE, INT32_MAX, UINT32_MAX, Drawing, Figure, Hole, Segment
+from .drawing_file import CIRCLE, LINE, INT32_MAX, INT32_MIN, UINT32_MAX, Drawing, Figure, Hole, Segment
 
 
 class BadInput(Exception):
@@ -394,6 +394,8 @@ class Importer:
             return
         # Names are \U+XXXX-escaped in files before R2007.
         name = xdata.decode(layer) if "\\U+" in layer else layer
+        # The host's texts end at a NUL.
+        name = name.replace("\x00", "") or "0"
         for shape_kind, data in shapes:
             self.shapes.append(Shape(shape_kind, data, name, self._color(e, layer), self._linetype(e, layer), vek,
                                      self._what(e)))
@@ -460,8 +462,8 @@ class Importer:
             if t.code != 1000:
                 continue
             text = str(t.value)
-            m = re.fullmatch(r"(-?[0-9]+)(?:=(.*))?", text, re.S)
-            if m:
+            m = re.fullmatch(r"(-?[0-9]{1,10})(?:=(.*))?", text, re.S)
+            if m and INT32_MIN <= int(m.group(1)) <= INT32_MAX:
                 last = int(m.group(1))
                 info["attributes"][last] = None if m.group(2) is None else xdata.decode(m.group(2))
             elif text.startswith("~") and last is not None and info["attributes"].get(last) is not None:
@@ -477,7 +479,8 @@ class Importer:
                 except ValueError:
                     pass
             elif text.startswith("status="):
-                info["status"] = _int_or_none(text[7:]) or 0
+                status = _int_or_none(text[7:]) or 0
+                info["status"] = status if INT32_MIN <= status <= INT32_MAX else 0
         return info
 
     # Entities, each to shapes in millimetres --------------------------------
@@ -776,6 +779,11 @@ def convert(doc, options, name):
                 else:
                     attrs.pop(xdata.LAYER_NAME_ATTRIBUTE, None)
                 seg.attributes = attrs
+            else:
+                # Every entity of a segment carries its attributes; one that lost some keeps the others'.
+                for number, text in shape.vek["attributes"].items():
+                    if number not in (xdata.ARC_ATTRIBUTE, xdata.LAYER_NAME_ATTRIBUTE):
+                        seg.attributes.setdefault(number, text)
             hid = shape.vek["hole"]
             if hid is not None:
                 hole = own_holes.setdefault(hid, Hole())

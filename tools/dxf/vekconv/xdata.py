@@ -51,7 +51,9 @@ def decode(text):
     units.append(text[pos:])
     joined = "".join(units)
     # Pairs of surrogates from characters beyond the first plane.
-    return joined.encode("utf-16", "surrogatepass").decode("utf-16", "replace")
+    text = joined.encode("utf-16", "surrogatepass").decode("utf-16", "replace")
+    # The host's texts end at a NUL: one inside would cut them.
+    return text.replace("\x00", "")
 
 
 def chunks(text):
