@@ -245,6 +245,23 @@ class UnitsTest(ImportTestCase):
         drawing, run = self.convert(self.plate(None), "--units", "in", "--default-code", "1")
         self.assertAlmostEqual(holes_of(drawing)[0][2][0], 25.4, delta=TOL)
 
+    def test_curves_in_any_unit_become_a_bounded_number_of_lines(self):
+        for insunits in (4, 19):
+            with self.subTest(insunits=insunits):
+                doc = self.plate(insunits)
+                doc.modelspace().add_ellipse((0, 0), major_axis=(3, 1), ratio=0.5)
+                doc.modelspace().add_spline([(0, 0), (1, 2), (3, -1), (4, 0)])
+                drawing, _ = self.convert(doc)
+                lines = [len(s["figures"]) for s in drawing["segments"] if s["figures"][0]["type"] == 1]
+                self.assertEqual(len(lines), 2)
+                self.assertLessEqual(lines[0], 64)
+                self.assertLessEqual(lines[1], 4096)
+                mm = self.MM[insunits]
+                # The ellipse's lines start on its major axis end and close there.
+                first = drawing["segments"][0]["figures"][0]
+                self.assertAlmostEqual(first["x1"] / mm, 3, delta=1e-9)
+                self.assertAlmostEqual(first["y1"] / mm, 1, delta=1e-9)
+
     def test_metre_drawings_with_plate_sized_numbers_get_a_note(self):
         doc = self.plate(6)
         doc.modelspace().add_circle((40, 40), 3.3)

@@ -1,5 +1,6 @@
 """A DXF to a drawing (host JSON): holes from circles, the rest as segments of lines."""
 import io
+import itertools
 import math
 import re
 
@@ -37,6 +38,7 @@ MAX_BULGE = 1e8
 # Lines per full turn at most: a curve of any radius stays a few kilobytes.
 MAX_LINES_PER_TURN = 64
 CURVE_TOLERANCE = 0.01  # mm between a curve and its lines
+MAX_SPLINE_POINTS = 4096
 BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
 
 
@@ -541,7 +543,11 @@ class Importer:
             if not up:
                 a0, a1 = 180.0 - a1, 180.0 - a0
             return [("arc", _arc_data(center[0], center[1], r, a0, a1))]
-        return [("lines", self._flat(e, e.flattening(CURVE_TOLERANCE / self.scale)))]
+        # A fixed count of points by the turn, whatever the units: a tolerance in
+        # light years would ask for billions.
+        span = (p1 - p0) % math.tau or math.tau
+        n = _segments_for(max(r, 1e-300), span)
+        return [("lines", self._flat(e, e.vertices([p0 + span * k / n for k in range(n + 1)])))]
 
     def _flat(self, e, points):
         out = []
@@ -551,7 +557,10 @@ class Importer:
         return out
 
     def _spline(self, e):
-        return [("lines", self._flat(e, e.flattening(CURVE_TOLERANCE / self.scale)))]
+        tool = e.construction_tool()
+        n = min(MAX_SPLINE_POINTS, max(32, 8 * tool.count))
+        self.budget.take(n)
+        return [("lines", self._flat(e, tool.approximate(n)))]
 
     def _lwpolyline(self, e):
         up = self._planar(e)
@@ -662,23 +671,22 @@ def _arc_points(cx, cy, r, a0, sweep):
 
 
 class _Grid:
-    """Points within a tolerance of each other, found in constant time per point."""
+    """Points (centres, or centres and radii) within a tolerance of each other, in constant time per point."""
 
     def __init__(self, cell):
         self.cell = cell
         self.cells = {}
 
-    def _key(self, x, y):
-        return (math.floor(x / self.cell), math.floor(y / self.cell))
+    def _key(self, p):
+        return tuple(math.floor(c / self.cell) for c in p)
 
-    def near(self, x, y):
-        kx, ky = self._key(x, y)
-        for i in (-1, 0, 1):
-            for j in (-1, 0, 1):
-                yield from self.cells.get((kx + i, ky + j), ())
+    def near(self, *p):
+        key = self._key(p)
+        for offset in itertools.product((-1, 0, 1), repeat=len(key)):
+            yield from self.cells.get(tuple(k + o for k, o in zip(key, offset)), ())
 
-    def add(self, x, y, item):
-        self.cells.setdefault(self._key(x, y), []).append(item)
+    def add(self, item, *p):
+        self.cells.setdefault(self._key(p), []).append(item)
 
 
 def _covers_full_turn(arcs):
@@ -813,13 +821,13 @@ def convert(doc, options, name):
     groups = []
     for a in arcs:
         cx, cy, r = a.data[:3]
-        for g in grid.near(cx, cy):
+        for g in grid.near(cx, cy, r):
             g0 = groups[g][0].data
             if math.hypot(g0[0] - cx, g0[1] - cy) <= tol and abs(g0[2] - r) <= tol:
                 groups[g].append(a)
                 break
         else:
-            grid.add(cx, cy, len(groups))
+            grid.add(len(groups), cx, cy, r)
             groups.append([a])
     for g in groups:
         if _covers_full_turn([a.data for a in g]):
@@ -840,7 +848,7 @@ def convert(doc, options, name):
                 centres[g].append(c)
                 break
         else:
-            grid.add(cx, cy, len(centres))
+            grid.add(len(centres), cx, cy)
             centres.append([c])
 
     def code_of(shape, diameter):
