@@ -89,9 +89,9 @@ class BlocksTest(ImportTestCase):
         h = insert_matrix(0, 0, 0, 1, 1, base=(1, 1))
         inner = [(compose(insert_matrix(10, 5, 30, 2, 2), h), 2), (compose(insert_matrix(-5, 0, 15, -1, 1), h), 1)]
         expected = []
-        for outer, scale in ((insert_matrix(100, 50, 45, 1.5, 1.5), 1.5), (insert_matrix(300, 40, -20, -1.5, 1.5), 1.5)):
+        for outer in (insert_matrix(100, 50, 45, 1.5, 1.5), insert_matrix(300, 40, -20, -1.5, 1.5)):
             for m, s in inner:
-                expected.append((*apply(compose(outer, m), 3, 1), [3.0 * s * scale]))
+                expected.append((*apply(compose(outer, m), 3, 1), [3.0 * s * 1.5]))
         for row in range(2):
             for col in range(3):
                 m = compose(affine(0, 200, 10), compose(affine(col * 30, row * 20), h))
@@ -266,7 +266,8 @@ class UnitsTest(ImportTestCase):
         doc = self.plate(6)
         doc.modelspace().add_circle((40, 40), 3.3)
         _, run = self.convert(doc)
-        self.assertIn("the largest hole is 6600 mm across: if the drawing is in millimetres, give --units mm", run.stderr)
+        self.assertIn("the largest hole is 6600 mm across: if the drawing is in millimetres, give --units mm",
+                      run.stderr)
 
 
 class FilesTest(ImportTestCase):

@@ -2,7 +2,6 @@
 same lines and circles on the same layers, in the same colours and line
 types; and DXF -> drawing file again keeps them, tags included."""
 import collections
-import math
 import os
 import unittest
 
