@@ -127,12 +127,31 @@ class _Parser:
                 return v
         self.fail(path, "expected a value, found " + self.describe(c))
 
-    def obj(self, path, depth):
-        v = Value("object", self.line)
+    def opened(self, close):
+        """Past the opening bracket; True when the closing one follows at once."""
         self.pos += 1
         self.skip_space()
-        if self.peek() == 0x7D:
+        if self.peek() == close:
             self.pos += 1
+            return True
+        return False
+
+    def closed(self, path, close, what):
+        """After an item: True at the closing bracket, False past a comma."""
+        self.skip_space()
+        c = self.peek()
+        if c == 0x2C:
+            self.pos += 1
+            self.skip_space()
+            return False
+        if c == close:
+            self.pos += 1
+            return True
+        self.fail(path, f"expected ',' or '{chr(close)}' after {what}, found " + self.describe(c))
+
+    def obj(self, path, depth):
+        v = Value("object", self.line)
+        if self.opened(0x7D):
             return v
         keys = set()
         while True:
@@ -150,36 +169,17 @@ class _Parser:
             self.pos += 1
             self.skip_space()
             v.fields.append((key, key_line, self.value(fpath, depth + 1)))
-            self.skip_space()
-            c = self.peek()
-            if c == 0x2C:
-                self.pos += 1
-                self.skip_space()
-                continue
-            if c == 0x7D:
-                self.pos += 1
+            if self.closed(path, 0x7D, "a field"):
                 return v
-            self.fail(path, "expected ',' or '}' after a field, found " + self.describe(c))
 
     def arr(self, path, depth):
         v = Value("array", self.line)
-        self.pos += 1
-        self.skip_space()
-        if self.peek() == 0x5D:
-            self.pos += 1
+        if self.opened(0x5D):
             return v
         while True:
             v.items.append(self.value(item_path(path, len(v.items)), depth + 1))
-            self.skip_space()
-            c = self.peek()
-            if c == 0x2C:
-                self.pos += 1
-                self.skip_space()
-                continue
-            if c == 0x5D:
-                self.pos += 1
+            if self.closed(path, 0x5D, "an item"):
                 return v
-            self.fail(path, "expected ',' or ']' after an item, found " + self.describe(c))
 
     def number(self, path):
         t = self.t
@@ -381,6 +381,11 @@ class Drawing:
         self.holes = []
 
 
+def _into(target, name, read):
+    """A field reader that stores what read returns in target.name."""
+    return lambda c, p: setattr(target, name, read(c, p))
+
+
 class _Reader:
     def __init__(self):
         self.segment_ids = set()
@@ -429,6 +434,15 @@ class _Reader:
     def number(self, v, path):
         self.expect(v, path, "number", "a number")
         return v.number
+
+    def unique_id(self, ids, what, store):
+        def read(c, p):
+            value = self.ident(c, p)
+            if value in ids:
+                self.fail(c.line, p, f"another {what} has the id {value}")
+            ids.add(value)
+            store(value)
+        return read
 
     def fault(self, v, path, first, second):
         if v.kind == "null":
@@ -479,23 +493,13 @@ class _Reader:
             self.fail(v.line, path, 'missing field "type"')
         f = Figure(ftype=self.int32(type_value, field_path(path, "type")))
 
-        def read_id(c, p):
-            f.id = self.ident(c, p)
-            if f.id in self.figure_ids:
-                self.fail(c.line, p, f"another figure has the id {f.id}")
-            self.figure_ids.add(f.id)
+        read_id = self.unique_id(self.figure_ids, "figure", lambda value: setattr(f, "id", value))
 
         def coord(name, index, required):
             return (name, required, lambda c, p: f.v.__setitem__(index, self.number(c, p)))
 
-        def color(c, p):
-            f.color = self.int32(c, p)
-
-        def linetype(c, p):
-            f.linetype = self.int32(c, p)
-
         common = [("id", True, read_id), ("type", True, lambda c, p: self.int32(c, p))]
-        tail = [("color", False, color), ("linetype", False, linetype)]
+        tail = [("color", False, _into(f, "color", self.int32)), ("linetype", False, _into(f, "linetype", self.int32))]
         if f.type == CIRCLE:
             self.read_object(v, path, "a circle (type 2)",
                              common + [coord("cx", 0, True), coord("cy", 1, True), coord("r", 2, True)] + tail)
@@ -508,38 +512,17 @@ class _Reader:
     def segment(self, v, path, drawing):
         s = Segment()
 
-        def read_id(c, p):
-            s.id = self.ident(c, p)
-            if s.id in self.segment_ids:
-                self.fail(c.line, p, f"another segment has the id {s.id}")
-            self.segment_ids.add(s.id)
-
-        def layer(c, p):
-            s.layer = self.int32(c, p)
-
-        def fault(c, p):
-            s.fault = self.fault(c, p, "figures", "nofigures")
-
         self.read_object(v, path, "a segment", [
-            ("id", True, read_id),
-            ("layer", False, layer),
+            ("id", True, self.unique_id(self.segment_ids, "segment", lambda value: setattr(s, "id", value))),
+            ("layer", False, _into(s, "layer", self.int32)),
             ("attributes", False, lambda c, p: self.attributes(c, p, s)),
             ("figures", False, lambda c, p: self.read_array(c, p, lambda i, ip: self.figure(i, ip, s))),
-            ("fault", False, fault),
+            ("fault", False, _into(s, "fault", lambda c, p: self.fault(c, p, "figures", "nofigures"))),
         ])
         drawing.segments.append(s)
 
     def hole(self, v, path, drawing):
         h = Hole()
-
-        def read_id(c, p):
-            h.id = self.ident(c, p)
-            if h.id in self.hole_ids:
-                self.fail(c.line, p, f"another hole has the id {h.id}")
-            self.hole_ids.add(h.id)
-
-        def status(c, p):
-            h.status = self.int32(c, p)
 
         def seg_ref(item, ip):
             sid = self.ident(item, ip)
@@ -555,15 +538,12 @@ class _Reader:
             ])
             h.items.append((entry["code"], entry["diameter"]))
 
-        def fault(c, p):
-            h.fault = self.fault(c, p, "read", "segments")
-
         self.read_object(v, path, "a hole", [
-            ("id", True, read_id),
-            ("status", False, status),
+            ("id", True, self.unique_id(self.hole_ids, "hole", lambda value: setattr(h, "id", value))),
+            ("status", False, _into(h, "status", self.int32)),
             ("segments", False, lambda c, p: self.read_array(c, p, seg_ref)),
             ("items", False, lambda c, p: self.read_array(c, p, item)),
-            ("fault", False, fault),
+            ("fault", False, _into(h, "fault", lambda c, p: self.fault(c, p, "read", "segments"))),
         ])
         drawing.holes.append(h)
 
