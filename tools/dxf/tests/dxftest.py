@@ -7,7 +7,6 @@ import unittest
 
 SOURCE = os.environ.get("VORTANE_SOURCE") or os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 VEKDXF = os.environ.get("VEKDXF") or os.path.join(SOURCE, "tools", "dxf", "vekdxf")
-FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 # Host colour -> (nearest ACI, display colour), host line type -> DXF name.
 HOST_COLORS = {
