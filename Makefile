@@ -5,7 +5,7 @@ NATIVE := $(BUILD)/native
 CROSS := $(BUILD)/cross
 export WINEPREFIX := $(abspath $(BUILD))/wine
 
-.PHONY: all deps build native cross test test-native test-wine check demo bench fuzz clean
+.PHONY: all deps build native cross test test-native test-wine check demo try bench fuzz clean
 
 all: build
 
@@ -37,11 +37,16 @@ check: cross
 
 test: build check test-native test-wine fuzz-smoke valgrind
 
-# Only what the demo runs: the module, the host, and the DXF converter.
-demo: deps $(CROSS)/CMakeCache.txt $(NATIVE)/CMakeCache.txt
+# Only what the demo runs: the module and the host (the DXF converter is a script).
+demo: deps $(CROSS)/CMakeCache.txt
 	cmake --build $(CROSS) -j $(JOBS) --target Vortane VekLib vekhost
-	cmake --build $(NATIVE) -j $(JOBS) --target vekdxf
 	tools/demo $(CROSS) out
+
+# The module on a DXF drawing of your own: make try DXF=plate.dxf [CODES="--code HOLES=404 ..."]
+try: deps $(CROSS)/CMakeCache.txt
+	@[ -n "$(DXF)" ] || { echo 'usage: make try DXF=plate.dxf [CODES="--code LAYER=CODE --code D1-D2=CODE ..."]' >&2; exit 2; }
+	cmake --build $(CROSS) -j $(JOBS) --target Vortane VekLib vekhost
+	tools/try $(CROSS) out/try "$(DXF)" $(CODES)
 
 # Benchmarks in $(BUILD)/bench (native Release, no sanitizers) and the Wine
 # run of the real DLL; prints one table (see bench/README.md).

@@ -1,156 +1,333 @@
-"""A hand-made DXF plate (fixtures/plate.dxf, written by ezdxf) into a
-drawing file: which entities become holes and segments, their layers,
-codes, colours and line types, pinned; and the circles agree with what
-ezdxf itself reads from the file."""
+"""DXF drawings written here with ezdxf -> drawing files: where the holes are and
+how large, to 1e-6 mm, after blocks, units and repairs."""
 import math
 import os
 import unittest
 
 import ezdxf
 
-from dxftest import FIXTURES, ToolTestCase
+from dxftest import ToolTestCase, vekdxf
 
-PLATE = os.path.join(FIXTURES, "plate.dxf")
-CODES = ["--code", "HOLES-M10=406", "--code", "plug=452", "--code", "910=301", "--code", "구멍=999",
-         "--code", "OUTLINE=606"]
-
-# Circle (centre, radius) -> (host layer, machining code, host colour, host line type).
-CIRCLES = {
-    (10.0, 10.0, 5.5): (2, 406, 2, 0),     # by layer: green -> host 2
-    (90.0, 10.0, 5.5): (2, 406, 2, 0),
-    (50.0, 10.0, 4.864): (3, 452, 10, 1),  # ACI 4 cyan; the layer's dashes
-    (30.0, 30.0, 3.0): (910, 301, 3, 0),   # true colour 255,64,192 on a red layer
-    (70.0, 30.0, 2.5): (4, 999, 8, 0),     # Korean layer name, yellow
-    (20.0, 45.0, 2.0): (2, 406, 2, 0),     # seen from below: x mirrored
-    (80.0, 45.0, 5.5): (2, 406, 2, 0),
-    (80.0, 45.0, 8.75): (1, 606, 0, 0),
-}
-LAYER_LINES = ['layer "OUTLINE" -> 1', 'layer "HOLES-M10" -> 2', 'layer "Plug" -> 3', 'layer "구멍" -> 4']
+TOL = 1e-6
 
 
-def circles_of(drawing):
-    segments = {s["id"]: s for s in drawing["segments"]}
-    out = {}
-    for hole in drawing["holes"]:
-        for sid, item in zip(hole["segments"], hole["items"]):
-            (f,) = segments[sid]["figures"]
-            key = (round(f["cx"], 9), round(f["cy"], 9), round(f["r"], 9))
-            out[key] = (segments[sid]["layer"], item["code"], f["color"], f["linetype"])
-            assert math.isclose(item["diameter"], 2 * f["r"])
-    return out
+def holes_of(drawing):
+    """Sorted (cx, cy, diameters, codes) of every hole; a hole's circles all share one centre."""
+    circles = {}
+    for s in drawing["segments"]:
+        for f in s["figures"]:
+            if f["type"] == 2:
+                circles[s["id"]] = f
+    out = []
+    for h in drawing["holes"]:
+        figs = [circles[sid] for sid in h["segments"]]
+        out.append((figs[0]["cx"], figs[0]["cy"], [i["diameter"] for i in h["items"]], [i["code"] for i in h["items"]]))
+        for f in figs:
+            assert math.hypot(f["cx"] - figs[0]["cx"], f["cy"] - figs[0]["cy"]) < 0.01
+        assert [2 * f["r"] for f in figs] == [i["diameter"] for i in h["items"]]
+    return sorted(out)
 
 
-class ImportTest(ToolTestCase):
-    def convert(self, *extra):
-        out = self.path("plate.json")
-        run = self.ok("from-dxf", PLATE, out, *extra)
+def affine(tx, ty, rot_deg=0.0, sx=1.0, sy=1.0):
+    a = math.radians(rot_deg)
+    c, s = math.cos(a), math.sin(a)
+    return ((c * sx, -s * sy, tx), (s * sx, c * sy, ty))
+
+
+def compose(m, n):
+    (a, b, c), (d, e, f) = m
+    (g, h, i), (j, k, l) = n
+    return ((a * g + b * j, a * h + b * k, a * i + b * l + c), (d * g + e * j, d * h + e * k, d * i + e * l + f))
+
+
+def apply(m, x, y):
+    return (m[0][0] * x + m[0][1] * y + m[0][2], m[1][0] * x + m[1][1] * y + m[1][2])
+
+
+def insert_matrix(x, y, rot, sx, sy, base=(0.0, 0.0)):
+    return compose(affine(x, y, rot, sx, sy), affine(-base[0], -base[1]))
+
+
+class ImportTestCase(ToolTestCase):
+    def convert(self, doc, *options, fmt="asc"):
+        dxf = self.path("in.dxf")
+        doc.saveas(dxf, fmt=fmt)
+        return self.convert_file(dxf, *options)
+
+    def convert_file(self, dxf, *options):
+        out = self.path("out.json")
+        run = self.ok("from-dxf", dxf, out, *(options or ("--default-code", "401")))
         return self.read_json(out), run
 
-    def test_every_circle_becomes_a_hole_with_its_layers_code(self):
-        drawing, run = self.convert(*CODES)
-        self.assertEqual(len(drawing["holes"]), 8)
-        for hole in drawing["holes"]:
-            self.assertEqual((hole["status"], len(hole["segments"]), len(hole["items"]), hole["fault"]), (0, 1, 1, None))
-        self.assertEqual(circles_of(drawing), CIRCLES)
-        self.assertEqual(run.stdout.splitlines()[1:], LAYER_LINES)
-        # The text and the insert are reported; the block's own circle and paper space are not the plate.
-        self.assertEqual(run.errors, ["vekdxf: note: not taken: 1 INSERT, 1 TEXT"])
+    def assertHoles(self, got, expected):
+        self.assertEqual(len(got), len(expected), f"{got}\n{expected}")
+        for g, e in zip(got, sorted(expected)):
+            self.assertAlmostEqual(g[0], e[0], delta=TOL, msg=f"{g} {e}")
+            self.assertAlmostEqual(g[1], e[1], delta=TOL, msg=f"{g} {e}")
+            self.assertEqual(len(g[2]), len(e[2]), f"{g} {e}")
+            for a, b in zip(g[2], e[2]):
+                self.assertAlmostEqual(a, b, delta=TOL, msg=f"{g} {e}")
+            if len(e) > 3:
+                self.assertEqual(g[3], e[3])
 
-    def test_circles_agree_with_the_independent_reader(self):
-        drawing, _ = self.convert(*CODES)
-        doc = ezdxf.readfile(PLATE)
-        theirs = set()
-        for e in doc.modelspace().query("CIRCLE"):
-            centre = e.ocs().to_wcs(e.dxf.center)
-            theirs.add((round(centre.x, 9), round(centre.y, 9), round(e.dxf.radius, 9)))
-        self.assertEqual(set(circles_of(drawing)), theirs)
 
-    def test_lines_arcs_and_polylines_become_untagged_segments_of_lines(self):
-        drawing, _ = self.convert(*CODES)
-        hole_segments = {sid for h in drawing["holes"] for sid in h["segments"]}
-        plain = [s for s in drawing["segments"] if s["id"] not in hole_segments]
-        self.assertEqual(len(plain), 5)
-        outline, arc, slot, below, line = plain
-        for s in plain:
-            self.assertEqual(s["attributes"], {})
-            self.assertTrue(all(f["type"] == 1 for f in s["figures"]))
-        # The closed outline: chained, back to its start, the rounded corner within 0.01 of radius 5.
-        figs = outline["figures"]
-        self.assertEqual(outline["layer"], 1)
-        for a, b in zip(figs, figs[1:] + figs[:1]):
-            self.assertEqual((a["x2"], a["y2"]), (b["x1"], b["y1"]))
-        corner = [f for f in figs if f["x1"] > 95 and f["y1"] >= 55 and f["y2"] > 55]
-        self.assertGreater(len(corner), 4)
-        for f in corner:
-            self.assertAlmostEqual(math.hypot(f["x1"] - 95, f["y1"] - 55), 5.0, places=9)
-            mid = ((f["x1"] + f["x2"]) / 2, (f["y1"] + f["y2"]) / 2)
-            self.assertLess(5.0 - math.hypot(mid[0] - 95, mid[1] - 55), 0.01)
-        # The arc from 0 to 90 degrees about (50, 30), red.
-        self.assertEqual((arc["figures"][0]["x1"], arc["figures"][0]["y1"]), (70, 30))
-        self.assertAlmostEqual(arc["figures"][-1]["x2"], 50, places=9)
-        self.assertAlmostEqual(arc["figures"][-1]["y2"], 50, places=9)
-        self.assertEqual({(f["color"], f["linetype"]) for f in arc["figures"]}, {(5, 0)})
-        # The open slot (an old-style polyline): two straight parts, then a half circle about (35, 20).
-        figs = slot["figures"]
-        self.assertEqual((slot["layer"], {(f["color"], f["linetype"]) for f in figs}), (1, {(2, 0)}))
-        self.assertEqual([(f["x1"], f["y1"], f["x2"], f["y2"]) for f in figs[:2]], [(20, 25, 20, 15), (20, 15, 35, 15)])
-        self.assertEqual((figs[-1]["x2"], figs[-1]["y2"]), (35, 25))
-        for f in figs[2:]:
-            self.assertAlmostEqual(math.hypot(f["x2"] - 35, f["y2"] - 20), 5.0, places=9)
-            self.assertGreaterEqual(f["x2"], 35 - 1e-9, "counter-clockwise: round the right-hand side")
-        # The arc seen from below is mirrored: a half circle about (45, 40) over the top, as ezdxf has it.
-        figs = below["figures"]
-        ends = {(figs[0]["x1"], figs[0]["y1"]), (round(figs[-1]["x2"], 9), round(figs[-1]["y2"], 9))}
-        (theirs,) = [e for e in ezdxf.readfile(PLATE).modelspace().query("ARC") if e.dxf.extrusion.z < 0]
-        self.assertEqual(ends, {(round(p.x, 9), round(p.y, 9)) for p in (theirs.start_point, theirs.end_point)})
-        self.assertEqual(ends, {(41, 40), (49, 40)})
-        for f in figs:
-            self.assertAlmostEqual(math.hypot(f["x2"] - 45, f["y2"] - 40), 4.0, places=9)
-            self.assertGreaterEqual(f["y2"], 40 - 1e-9)
-        # The line in true colour 0,128,255 with its own dashes.
-        self.assertEqual(line["layer"], 910)
-        self.assertEqual(line["figures"][0] | {"id": 0},
-                         {"id": 0, "type": 1, "x1": 10, "y1": 50, "x2": 40, "y2": 50, "color": 7, "linetype": 1})
+class BlocksTest(ImportTestCase):
+    def test_nested_rotated_scaled_mirrored_and_arrayed_blocks_put_holes_where_they_are(self):
+        doc = ezdxf.new("R2000")
+        doc.header["$INSUNITS"] = 4
+        hole = doc.blocks.new("HOLE", base_point=(1, 1))
+        hole.add_circle((3, 1), 1.5)
+        pair = doc.blocks.new("PAIR")
+        pair.add_blockref("HOLE", (10, 5), dxfattribs={"rotation": 30, "xscale": 2, "yscale": 2})
+        pair.add_blockref("HOLE", (-5, 0), dxfattribs={"rotation": 15, "xscale": -1})
+        msp = doc.modelspace()
+        msp.add_blockref("PAIR", (100, 50), dxfattribs={"rotation": 45, "xscale": 1.5, "yscale": 1.5})
+        msp.add_blockref("PAIR", (300, 40), dxfattribs={"xscale": -1.5, "yscale": 1.5, "rotation": -20})
+        grid = msp.add_blockref("HOLE", (0, 200), dxfattribs={"rotation": 10})
+        grid.grid(size=(2, 3), spacing=(20, 30))
 
-    def test_ids_are_unique_and_every_hole_segment_exists(self):
-        drawing, _ = self.convert(*CODES)
-        seg_ids = [s["id"] for s in drawing["segments"]]
-        fig_ids = [f["id"] for s in drawing["segments"] for f in s["figures"]]
-        self.assertEqual(len(set(seg_ids)), len(seg_ids))
-        self.assertEqual(len(set(fig_ids)), len(fig_ids))
-        self.assertEqual([h["id"] for h in drawing["holes"]], list(range(1, 9)))
-        self.assertTrue({sid for h in drawing["holes"] for sid in h["segments"]} <= set(seg_ids))
+        h = insert_matrix(0, 0, 0, 1, 1, base=(1, 1))
+        inner = [(compose(insert_matrix(10, 5, 30, 2, 2), h), 2), (compose(insert_matrix(-5, 0, 15, -1, 1), h), 1)]
+        expected = []
+        for outer in (insert_matrix(100, 50, 45, 1.5, 1.5), insert_matrix(300, 40, -20, -1.5, 1.5)):
+            for m, s in inner:
+                expected.append((*apply(compose(outer, m), 3, 1), [3.0 * s * 1.5]))
+        for row in range(2):
+            for col in range(3):
+                m = compose(affine(0, 200, 10), compose(affine(col * 30, row * 20), h))
+                expected.append((*apply(m, 3, 1), [3.0]))
+        drawing, _ = self.convert(doc)
+        self.assertHoles(holes_of(drawing), expected)
 
-    def test_concentric_circles_can_form_one_hole(self):
-        drawing, _ = self.convert(*CODES, "--concentric")
-        self.assertEqual(len(drawing["holes"]), 7)
-        counterbored = [h for h in drawing["holes"] if len(h["items"]) == 2]
-        self.assertEqual(len(counterbored), 1)
-        self.assertEqual(counterbored[0]["items"], [{"code": 406, "diameter": 11}, {"code": 606, "diameter": 17.5}])
-        self.assertEqual(circles_of(drawing), CIRCLES)
+    def test_a_block_that_inserts_itself_or_explodes_is_one_line_and_exit_2(self):
+        doc = ezdxf.new("R2000")
+        loop = doc.blocks.new("LOOP")
+        loop.add_circle((0, 0), 1)
+        loop.add_blockref("LOOP", (5, 0))
+        doc.modelspace().add_blockref("LOOP", (0, 0))
+        path = self.path("loop.dxf")
+        doc.saveas(path)
+        run = vekdxf("from-dxf", path, self.path("o.json"), "--default-code", "1")
+        self.assertEqual((run.rc, len(run.errors)), (2, 1), run.stderr)
+        self.assertIn('block "LOOP" inserts itself', run.stderr)
 
-    def test_a_drawing_in_other_units_is_scaled_to_millimetres(self):
-        with open(PLATE, encoding="utf-8", newline="") as f:
-            text = f.read()
-        units = "$INSUNITS\n 70\n4\n"
-        self.assertIn(units, text)
-        inches = self.path("inches.dxf")
-        with open(inches, "w", encoding="utf-8", newline="") as f:
-            f.write(text.replace(units, "$INSUNITS\n 70\n1\n"))
-        out = self.path("inches.json")
-        run = self.ok("from-dxf", inches, out, *CODES)
-        self.assertIn("vekdxf: note: the drawing is in inches, scaled to millimetres", run.errors)
-        drawing = self.read_json(out)
-        scaled = {tuple(round(v * 25.4, 9) for v in k): v for k, v in CIRCLES.items()}
-        got = {tuple(round(v, 6) for v in k): v for k, v in circles_of(drawing).items()}
-        self.assertEqual(got, {tuple(round(v, 6) for v in k): v for k, v in scaled.items()})
-        line = [s for s in drawing["segments"] if s["layer"] == 910 and s["figures"][0]["type"] == 1][0]
-        self.assertAlmostEqual(line["figures"][0]["x2"], 40 * 25.4)
+        doc = ezdxf.new("R2000")
+        level = doc.blocks.new("L0")
+        level.add_circle((0, 0), 1)
+        for k in range(1, 8):  # 8 levels of 10 inserts: 10^7 circles from a few kilobytes
+            b = doc.blocks.new(f"L{k}")
+            for i in range(10):
+                b.add_blockref(f"L{k - 1}", (i * 3 ** k, 0))
+        doc.modelspace().add_blockref("L7", (0, 0))
+        path = self.path("bomb.dxf")
+        doc.saveas(path)
+        run = vekdxf("from-dxf", path, self.path("o.json"), "--default-code", "1")
+        self.assertEqual((run.rc, len(run.errors)), (2, 1), run.stderr)
+        self.assertIn("expands to more than", run.stderr)
+        self.assertFalse(os.path.exists(self.path("o.json")))
 
-    def test_default_code_covers_layers_without_an_entry_and_names_ignore_case(self):
-        drawing, _ = self.convert("--code", "holes-m10=410", "--default-code", "0")
-        codes = {k: v[1] for k, v in circles_of(drawing).items()}
-        self.assertEqual(codes, {k: (410 if v[0] == 2 else 0) for k, v in CIRCLES.items()})
+
+class ShapesTest(ImportTestCase):
+    def test_arcs_bulge_polylines_and_ellipses_that_close_a_circle_are_holes(self):
+        doc = ezdxf.new("R2000")
+        doc.header["$INSUNITS"] = 4
+        msp = doc.modelspace()
+        msp.add_arc((10, 10), 3, 0, 180)
+        msp.add_arc((10, 10), 3, 180, 360)
+        for a0, a1 in ((0, 100), (90, 250), (240, 360)):
+            msp.add_arc((30, 10), 4, a0, a1)
+        msp.add_lwpolyline([(47, 10, 1), (53, 10, 1)], format="xyb", close=True)
+        b = math.tan(math.pi / 8)
+        msp.add_lwpolyline([(75, 10, b), (70, 15, b), (65, 10, b), (70, 5, b)], format="xyb", close=True)
+        msp.add_polyline2d([(85, 10, 1), (91, 10, 1)], format="xyb", close=True)
+        msp.add_ellipse((110, 10), major_axis=(0, 2.5), ratio=1.0)
+        msp.add_arc((150, 10), 2, 0, 360)
+        msp.add_circle((-20, 45), 2.0, dxfattribs={"extrusion": (0, 0, -1)})
+        msp.add_arc((-130, 10), 5, 0, 180, dxfattribs={"extrusion": (0, 0, -1)})
+        msp.add_arc((-130, 10), 5, 180, 360, dxfattribs={"extrusion": (0, 0, -1)})
+        # Not holes: an arc alone, a gap between two arcs, a rounded rectangle, an ellipse.
+        msp.add_arc((10, 40), 3, 0, 90)
+        msp.add_arc((30, 40), 3, 0, 170)
+        msp.add_arc((30, 40), 3, 190, 360)
+        msp.add_lwpolyline([(50, 40, 0), (60, 40, b), (62, 42, 0), (62, 50, 0), (50, 50, 0)], format="xyb", close=True)
+        msp.add_ellipse((80, 40), major_axis=(4, 0), ratio=0.5)
+        drawing, _ = self.convert(doc)
+        self.assertHoles(holes_of(drawing), [
+            (10, 10, [6]), (30, 10, [8]), (50, 10, [6]), (70, 10, [10]), (88, 10, [6]), (110, 10, [5]),
+            (20, 45, [4]), (130, 10, [10]), (150, 10, [4])])
+        # The lone arc is a segment of lines on the arc, that remembers the arc.
+        arcs = [s for s in drawing["segments"] if "9002" in s.get("attributes", {})]
+        self.assertEqual(len(arcs), 3)
+        lone = [s for s in arcs if s["attributes"]["9002"].startswith("10.0 40.0 3.0")]
+        self.assertEqual(len(lone), 1)
+        for f in lone[0]["figures"]:
+            for x, y in ((f["x1"], f["y1"]), (f["x2"], f["y2"])):
+                self.assertAlmostEqual(math.hypot(x - 10, y - 40), 3, delta=TOL)
+
+    def test_concentric_circles_are_one_hole_largest_first_and_codes_follow_the_first_matching_rule(self):
+        doc = ezdxf.new("R2000")
+        doc.header["$INSUNITS"] = 4
+        for name in ("CB", "DRILL"):
+            doc.layers.add(name)
+        msp = doc.modelspace()
+        msp.add_circle((50, 50), 3.3, dxfattribs={"layer": "DRILL"})
+        msp.add_circle((50.0004, 50), 5.5, dxfattribs={"layer": "CB"})
+        msp.add_circle((50, 49.9997), 9, dxfattribs={"layer": "DRILL"})
+        msp.add_circle((50, 50), 9.0002, dxfattribs={"layer": "DRILL"})  # drawn twice
+        msp.add_circle((80, 50), 3.3, dxfattribs={"layer": "DRILL"})
+        msp.add_circle((80.01, 50), 5.5, dxfattribs={"layer": "CB"})  # beyond the tolerance
+        drawing, run = self.convert(doc, "--code", "CB=404", "--code", "6-7=405", "--code", "DRILL=406",
+                                    "--default-code", "9")
+        self.assertHoles(holes_of(drawing), [
+            (50, 50, [18.0004, 11, 6.6], [406, 404, 405]), (80, 50, [6.6], [405]), (80.01, 50, [11], [404])])
+        self.assertIn("1 circles drawn twice over another counted once", run.stderr)
+        table = run.stdout
+        self.assertRegex(table, r"\n +404 +2\n +405 +2\n +406 +1\n")
+        self.assertRegex(table, r"\n +6\.6 +2 +DRILL\n")
+
+    def test_codes_that_do_not_fit_the_drawing_are_refused_with_the_table(self):
+        doc = ezdxf.new("R2000")
+        doc.layers.add("HOLES")
+        doc.modelspace().add_circle((0, 0), 2, dxfattribs={"layer": "HOLES"})
+        doc.modelspace().add_circle((9, 0), 3)
+        path = self.path("in.dxf")
+        doc.saveas(path)
+        out = self.path("out.json")
+        for args, text in (([], 'circles without a machining code (1 on "0", 1 on "HOLES")'),
+                           (["--code", "HOLES=1"], 'without a machining code (1 on "0")'),
+                           (["--code", "HOLSE=1", "--default-code", "0"], 'no layer "HOLSE"'),
+                           (["--code", "holes=1", "--code", "HOLES=2"], 'layer "HOLES" is given twice'),
+                           (["--code", "HOLES=4294967296"], "is not a number from 0 to 4294967295"),
+                           (["--code", "9-3=1"], "first diameter is larger"),
+                           (["--units", "parsec"], '--units "parsec"')):
+            with self.subTest(args=args):
+                run = vekdxf("from-dxf", path, out, *args)
+                self.assertEqual((run.rc, len(run.errors)), (2, 1), run.stderr)
+                self.assertIn(text, run.errors[0])
+                self.assertFalse(os.path.exists(out))
+        run = vekdxf("from-dxf", path, out)
+        self.assertIn("diameter mm", run.stdout, "the table shows what to give codes for")
+
+
+class UnitsTest(ImportTestCase):
+    MM = {1: 25.4, 2: 304.8, 3: 1609344, 4: 1, 5: 10, 6: 1000, 7: 1e6, 8: 25.4e-6, 9: 0.0254, 10: 914.4, 11: 1e-7,
+          12: 1e-6, 13: 1e-3, 14: 100, 15: 1e4, 16: 1e5, 17: 1e12, 18: 1.495978707e14, 19: 9.4607304725808e18,
+          20: 3.0856775814913673e19, 21: 1200000 / 3937, 22: 100000 / 3937, 23: 3600000 / 3937,
+          24: 6336000000 / 3937}
+
+    def plate(self, insunits):
+        doc = ezdxf.new("R2000")
+        if insunits is None:
+            del doc.header["$INSUNITS"]
+        else:
+            doc.header["$INSUNITS"] = insunits
+        doc.modelspace().add_circle((1, 2), 0.5)
+        return doc
+
+    def test_every_unit_scales_to_millimetres(self):
+        for insunits, mm in self.MM.items():
+            with self.subTest(insunits=insunits):
+                drawing, run = self.convert(self.plate(insunits))
+                ((cx, cy, (d,), _),) = holes_of(drawing)
+                for got, want in ((cx, mm), (cy, 2 * mm), (d, mm)):
+                    self.assertAlmostEqual(got / want, 1.0, delta=1e-12)
+                self.assertIn(f"$INSUNITS {insunits})", run.stdout)
+
+    def test_unknown_or_missing_units_are_millimetres_with_a_note_and_units_override(self):
+        for insunits in (None, 0, 99):
+            with self.subTest(insunits=insunits):
+                drawing, run = self.convert(self.plate(insunits))
+                self.assertEqual(holes_of(drawing)[0][:3], (1.0, 2.0, [1.0]))
+                self.assertIn("taken as millimetres", run.stderr)
+                self.assertIn("--units", run.stderr)
+        drawing, run = self.convert(self.plate(6), "--units", "mm", "--default-code", "1")
+        self.assertEqual(holes_of(drawing)[0][:3], (1.0, 2.0, [1.0]))
+        drawing, run = self.convert(self.plate(None), "--units", "in", "--default-code", "1")
+        self.assertAlmostEqual(holes_of(drawing)[0][2][0], 25.4, delta=TOL)
+
+    def test_curves_in_any_unit_become_a_bounded_number_of_lines(self):
+        for insunits in (4, 19):
+            with self.subTest(insunits=insunits):
+                doc = self.plate(insunits)
+                doc.modelspace().add_ellipse((0, 0), major_axis=(3, 1), ratio=0.5)
+                doc.modelspace().add_spline([(0, 0), (1, 2), (3, -1), (4, 0)])
+                drawing, _ = self.convert(doc)
+                lines = [len(s["figures"]) for s in drawing["segments"] if s["figures"][0]["type"] == 1]
+                self.assertEqual(len(lines), 2)
+                self.assertLessEqual(lines[0], 64)
+                self.assertLessEqual(lines[1], 4096)
+                mm = self.MM[insunits]
+                # The ellipse's lines start on its major axis end and close there.
+                first = drawing["segments"][0]["figures"][0]
+                self.assertAlmostEqual(first["x1"] / mm, 3, delta=1e-9)
+                self.assertAlmostEqual(first["y1"] / mm, 1, delta=1e-9)
+
+    def test_metre_drawings_with_plate_sized_numbers_get_a_note(self):
+        doc = self.plate(6)
+        doc.modelspace().add_circle((40, 40), 3.3)
+        _, run = self.convert(doc)
+        self.assertIn("the largest hole is 6600 mm across: if the drawing is in millimetres, give --units mm",
+                      run.stderr)
+
+
+class FilesTest(ImportTestCase):
+    def reference(self):
+        doc = ezdxf.new("R2013")
+        doc.header["$INSUNITS"] = 1
+        msp = doc.modelspace()
+        msp.add_circle((1, 2), 0.125)
+        msp.add_lwpolyline([(3, 3, 1), (3.5, 3, 1)], format="xyb", close=True)
+        msp.add_line((0, 0), (4, 0))
+        return doc
+
+    EXPECTED = [(25.4, 50.8, [6.35]), (82.55, 76.2, [12.7])]
+
+    def test_binary_dxf_reads_as_its_ascii_twin(self):
+        drawing, _ = self.convert(self.reference(), fmt="bin")
+        with open(self.path("in.dxf"), "rb") as f:
+            self.assertTrue(f.read(22).startswith(b"AutoCAD Binary DXF"))
+        self.assertHoles(holes_of(drawing), self.EXPECTED)
+
+    def test_damaged_files_are_repaired_with_a_note_of_what_was_repaired(self):
+        path = self.path("good.dxf")
+        self.reference().saveas(path)
+        with open(path, "rb") as f:
+            good = f.read().replace(b"\r\n", b"\n")
+        lines = good.split(b"\n")
+        header_end = good.index(b"\n  9\n$ACADVER")
+        entities = good.index(b"ENTITIES\n")
+        cases = {
+            "blanks after every line": b"\n".join(l + b" " for l in lines[:-1]) + b"\n",
+            "lower case": good[:entities] + good[entities:].replace(b"\n  0\nCIRCLE\n", b"\n  0\ncircle \n", 1),
+            "early ENDSEC in the HEADER": good[:header_end] + b"\n  0\nENDSEC" + good[header_end:],
+            "junk, Ctrl+Z and NUL after EOF": good + b"\x1a" + b"\x00" * 64 + b"junk\n\x1a",
+            "no ENDSEC before EOF": good.replace(b"  0\nENDSEC\n  0\nEOF", b"  0\nEOF"),
+            "a group code that is no number": good[:entities] + good[entities:].replace(
+                b"\n  0\nCIRCLE\n", b"\n  0\nCIRCLE\nxx\njunk\n", 1),
+            "CRLF line ends": good.replace(b"\n", b"\r\n"),
+        }
+        for name, data in cases.items():
+            with self.subTest(case=name):
+                dxf = self.path("damaged.dxf")
+                with open(dxf, "wb") as f:
+                    f.write(data)
+                drawing, run = self.convert_file(dxf)
+                self.assertHoles(holes_of(drawing), self.EXPECTED)
+                self.assertIn("$INSUNITS 1", run.stdout)
+                if name != "CRLF line ends":
+                    self.assertIn("repaired while reading", run.stderr)
+                self.assertEqual(sum(1 for s in drawing["segments"] for f in s["figures"] if f["type"] == 1), 1)
+
+    def test_newer_entities_without_subclass_markers_are_read(self):
+        text = ("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nHOLES\n90\n2\n70\n1\n10\n0\n20\n0\n42\n1\n10\n6\n20\n0\n"
+                "42\n1\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n" + "A" * 3000 + "\n0\nENDSEC\n0\nEOF\n")
+        dxf = self.path("r12.dxf")
+        with open(dxf, "w") as f:
+            f.write(text)
+        drawing, run = self.convert_file(dxf)
+        self.assertHoles(holes_of(drawing), [(3, 0, [6])])
+        self.assertIn("subclass markers added to 1 entities", run.stderr)
+        self.assertIn("1 MTEXT", run.stderr)
 
 
 if __name__ == "__main__":

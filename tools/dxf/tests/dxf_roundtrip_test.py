@@ -1,8 +1,7 @@
 """Drawing file -> DXF -> read back by an independent reader (ezdxf): the
 same lines and circles on the same layers, in the same colours and line
-types; and DXF -> drawing file again keeps them."""
+types; and DXF -> drawing file again keeps them, tags included."""
 import collections
-import math
 import os
 import unittest
 
@@ -127,8 +126,10 @@ class RoundTripTest(ToolTestCase):
             return out
 
         self.assertEqual(figures(result), figures(drawing))
-        circles = sum(1 for s in drawing["segments"] for f in s["figures"] if f["type"] == 2)
-        self.assertEqual(len(result["holes"]), circles)
+        # The converter's own circles outside holes (symbol heads) stay figures of their segments.
+        self.assertEqual(result["holes"], [])
+        self.assertEqual([s.get("attributes", {}) for s in result["segments"]],
+                         [s["attributes"] for s in drawing["segments"]])
 
     def test_attribute_texts_stay_one_value_whatever_they_hold(self):
         drawing = {"segments": [{"id": 1, "layer": 1, "attributes": {"8888": "볼트\n  0\nCIRCLE", "8889": "HexBolt2"},
@@ -137,7 +138,11 @@ class RoundTripTest(ToolTestCase):
         doc, _ = self.export(self.write_json("texts.json", drawing))
         (entity,) = list(doc.modelspace())
         values = [t.value for t in entity.get_xdata(XDATA_APP)[2:]]
-        self.assertEqual(values, ["8888=\\U+BCFC\\U+D2B8   0 CIRCLE", "8889=HexBolt2"])
+        self.assertEqual(values, ["8888=\\U+BCFC\\U+D2B8\\U+000A  0\\U+000ACIRCLE", "8889=HexBolt2"])
+        back = self.path("texts-back.json")
+        self.ok("to-dxf", self.write_json("texts.json", drawing), self.path("texts.dxf"))
+        self.ok("from-dxf", self.path("texts.dxf"), back)
+        self.assertEqual(self.read_json(back)["segments"][0]["attributes"], drawing["segments"][0]["attributes"])
 
     def test_figures_the_dxf_cannot_hold_are_left_out_with_a_note(self):
         drawing = {"segments": [{"id": 1, "layer": 5, "attributes": {}, "figures": [
@@ -151,6 +156,28 @@ class RoundTripTest(ToolTestCase):
         self.assertEqual(len(entities), 1)
         # Colours and line types outside the host's tables are drawn as its first ones.
         self.assertEqual((entities[0].dxf.color, entities[0].dxf.linetype), (7, "CONTINUOUS"))
+
+    def test_layer_names_come_back_from_our_own_dxf(self):
+        for version, codepage in (("R2010", None), ("R2000", "ANSI_949")):
+            with self.subTest(version=version):
+                doc = ezdxf.new(version)
+                if codepage:
+                    doc.header["$DWGCODEPAGE"] = codepage
+                for name in ("구멍", "HOLES", "7"):
+                    doc.layers.add(name)
+                    doc.modelspace().add_circle((len(name), 0), 1, dxfattribs={"layer": name})
+                    doc.modelspace().add_line((0, 0), (1, len(name)), dxfattribs={"layer": name})
+                dxf = self.path("layers.dxf")
+                doc.saveas(dxf)
+                self.ok("from-dxf", dxf, self.path("a.json"), "--default-code", "1")
+                self.ok("to-dxf", self.path("a.json"), self.path("a.dxf"))
+                names = {layer.dxf.name for layer in self.export(self.path("a.json"))[0].layers}
+                self.assertTrue({"구멍", "HOLES", "7"} <= names, names)
+                run = self.ok("from-dxf", self.path("a.dxf"), self.path("b.json"))
+                self.assertRegex(run.stdout, r"\n +구멍 +1 +2 +1\n +HOLES +2 +2 +1\n +7 +7 +2 +1\n")
+                a, b = self.read_json(self.path("a.json")), self.read_json(self.path("b.json"))
+                self.assertEqual([(s["layer"], s.get("attributes")) for s in a["segments"]],
+                                 [(s["layer"], s.get("attributes")) for s in b["segments"]])
 
 
 if __name__ == "__main__":

@@ -6,8 +6,7 @@ import tempfile
 import unittest
 
 SOURCE = os.environ.get("VORTANE_SOURCE") or os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
-VEKDXF = os.environ.get("VEKDXF") or os.path.join(SOURCE, "build-samples", "native", "tools", "dxf", "vekdxf")
-FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+VEKDXF = os.environ.get("VEKDXF") or os.path.join(SOURCE, "tools", "dxf", "vekdxf")
 
 # Host colour -> (nearest ACI, display colour), host line type -> DXF name.
 HOST_COLORS = {

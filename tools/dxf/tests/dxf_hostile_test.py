@@ -1,0 +1,184 @@
+"""Hostile and odd inputs, each run under a memory and CPU limit: a correct read,
+or one line naming the file and what is wrong with exit code 2; never a
+traceback, a crash, a runaway, or a file written over."""
+import json
+import os
+import resource
+import subprocess
+import unittest
+
+import ezdxf
+
+from dxftest import VEKDXF, ToolTestCase
+
+MEMORY = 1 << 30  # address space of the converter, bytes
+CPU_SECONDS = 60
+
+
+def limited():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
+    resource.setrlimit(resource.RLIMIT_CPU, (CPU_SECONDS, CPU_SECONDS))
+
+
+def run_limited(*args):
+    proc = subprocess.run([VEKDXF, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limited,
+                          timeout=2 * CPU_SECONDS)
+    return proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace")
+
+
+def entities(*texts):
+    """A minimal DXF (no header, as old writers and hand-made files have it) with one good circle after."""
+    return ("0\nSECTION\n2\nENTITIES\n" + "".join(texts) + "0\nCIRCLE\n8\n0\n10\n1\n20\n2\n40\n3\n0\nENDSEC\n0\nEOF\n")
+
+
+def reference_dxf():
+    doc = ezdxf.new("R2000")
+    doc.header["$INSUNITS"] = 4
+    doc.modelspace().add_circle((10, 20), 3)
+    doc.modelspace().add_line((0, 0), (5, 5))
+    stream = __import__("io").StringIO()
+    doc.write(stream)
+    return stream.getvalue().encode("ascii")
+
+
+REF = reference_dxf()
+HEADER_END = REF.index(b"\n  9\n$ACADVER")
+ENTITIES_AT = REF.index(b"ENTITIES\n")
+
+# name -> (file bytes, expected exit code, text in the one error line or in the notes, holes when read)
+CASES = {
+    "LWPOLYLINE vertex count 2^30": (entities("0\nLWPOLYLINE\n8\n0\n90\n1073741824\n70\n0\n10\n0\n20\n0\n10\n5\n"
+                                              "20\n5\n"), 0, "", 1),
+    "SPLINE knot and control counts 2^29": (entities("0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n536870912\n73\n536870912\n"
+                                                     "74\n0\n40\n0\n40\n0\n40\n1\n10\n0\n20\n0\n30\n0\n"), 0, "", 1),
+    "LEADER vertex count 2^31-1": (entities("0\nLEADER\n8\n0\n76\n2147483647\n10\n0\n20\n0\n30\n0\n"), 0, "LEADER", 1),
+    "bulge 1e300": (entities("0\nLWPOLYLINE\n8\n0\n90\n2\n70\n1\n10\n0\n20\n0\n42\n1e300\n10\n5\n20\n0\n42\n1e300\n"),
+                    2, "bulge 1e+300 is out of range", None),
+    "coordinate 1e400": (entities("0\nCIRCLE\n8\n0\n10\n1e400\n20\n0\n40\n1\n"), 2, "a coordinate out of range", None),
+    "radius NaN": (entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\nnan\n"), 2, "out of range", None),
+    "zero-radius arc": (entities("0\nARC\n8\n0\n10\n1\n20\n1\n40\n0\n50\n0\n51\n90\n"), 0, "radius 0", 1),
+    "MTEXT line over 1022 characters": (entities("0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n" + "A" * 4000 + "\n"),
+                                        0, "MTEXT", 1),
+    "MINSERT of 2^31 x 2^31": (("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n0\nCIRCLE\n8\n0\n"
+                                "10\n0\n20\n0\n40\n1\n0\nENDBLK\n8\n0\n0\nENDSEC\n") +
+                               entities("0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n70\n2147483647\n71\n2147483647\n44\n5\n"
+                                        "45\n5\n"), 2, "expands to more than", None),
+    "trailing blanks on every line": (b"".join(l + b" \n" for l in REF.split(b"\n")[:-1]), 0, "blanks", 1),
+    'lower-case "circle "': (REF[:ENTITIES_AT] + REF[ENTITIES_AT:].replace(b"\n  0\nCIRCLE\n", b"\n  0\ncircle \n", 1),
+                             0, "lower case", 1),
+    "early ENDSEC in the HEADER": (REF[:HEADER_END] + b"\n  0\nENDSEC" + REF[HEADER_END:], 0, "ENDSEC", 1),
+    "junk, Ctrl+Z and NUL after EOF": (REF + b"\x1a" + b"\x00" * 512 + b"GARBAGE\n\x1a", 0, "after EOF", 1),
+    "cut off in the middle": (REF[:len(REF) // 2], 0, "without EOF", None),
+    "empty file": (b"", 2, "the file is empty", None),
+    "a picture, not a DXF": (b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR" + bytes(range(256)) * 4, 2, "", None),
+    "binary DXF cut off": (b"AutoCAD Binary DXF\r\n\x1a\x00" + b"\x00\x00SECTION\x00\x02\x00HEA", 2, "", None),
+    "2000 arcs of radius 1e6": (entities(*(f"0\nARC\n8\n0\n10\n{i}\n20\n0\n40\n1e6\n50\n0\n51\n359\n"
+                                           for i in range(2000))), 0, "", 1),
+}
+
+
+class HostileTest(ToolTestCase):
+    def test_hostile_dxf_inputs(self):
+        for n, (name, (data, rc, text, holes)) in enumerate(CASES.items()):
+            with self.subTest(case=name):
+                dxf = self.path(f"in{n}.dxf")
+                out = self.path(f"out{n}.json")
+                with open(dxf, "wb") as f:
+                    f.write(data.encode("latin-1") if isinstance(data, str) else data)
+                got_rc, stdout, stderr = run_limited("from-dxf", dxf, out, "--default-code", "1")
+                self.assertNotIn("Traceback", stderr)
+                self.assertEqual(got_rc, rc, stdout + stderr)
+                if rc == 2:
+                    lines = stderr.splitlines()
+                    self.assertEqual(len(lines), 1, stderr)
+                    self.assertTrue(lines[0].startswith(f"vekdxf: {dxf}: "), stderr)
+                    self.assertIn(text, lines[0])
+                    self.assertFalse(os.path.exists(out))
+                    continue
+                self.assertIn(text, stderr)
+                with open(out, encoding="utf-8") as f:
+                    drawing = json.load(f)
+                if holes is not None:
+                    self.assertEqual(len(drawing["holes"]), holes)
+                # A curve of any radius stays a few dozen lines.
+                self.assertLess(os.path.getsize(out), 20 << 20)
+
+    def test_forged_extended_data_still_gives_a_drawing_file_the_host_reads(self):
+        doc = ezdxf.new("R2000")
+        doc.appids.new("VEK")
+        circle = doc.modelspace().add_circle((0, 0), 1)
+        circle.set_xdata("VEK", [(1071, 5), (1071, 6), (1000, "99999999999=x"), (1000, "7=a\\U+0000b\\U+D800c"),
+                                 (1000, "hole=1"), (1000, "status=99999999999"), (1000, "item=4294967296:1"),
+                                 (1000, "item=1:nan"), (1000, "item=401:6.6"), (1000, "~more")])
+        line = doc.modelspace().add_line((0, 0), (1, 1))
+        line.set_xdata("VEK", [(1071, 5), (1071, 7), (1000, "8888=HexBolt1")])
+        dxf = self.path("forged.dxf")
+        doc.saveas(dxf)
+        rc, _, stderr = run_limited("from-dxf", dxf, self.path("forged.json"))
+        self.assertEqual(rc, 0, stderr)
+        drawing = self.read_json(self.path("forged.json"))
+        self.assertEqual(drawing["segments"][0]["attributes"], {"7": "ab\ufffdcmore", "8888": "HexBolt1"})
+        self.assertEqual(drawing["holes"][0]["items"], [{"code": 401, "diameter": 6.6}])
+        # What the converter writes, the host's reader takes (the converter reads by its rules).
+        rc, _, stderr = run_limited("to-dxf", self.path("forged.json"), self.path("again.dxf"))
+        self.assertEqual(rc, 0, stderr)
+
+    def test_coordinates_near_the_double_limit_are_written_exactly(self):
+        for value in (1e238, -1e300, 1.7976931348623157e308):
+            with self.subTest(value=value):
+                drawing = {"segments": [{"id": 1, "layer": 0, "figures": [
+                    {"id": 1, "type": 1, "x1": value, "y1": 0, "x2": 0, "y2": value},
+                    {"id": 2, "type": 2, "cx": value, "cy": 1, "r": 2}]}]}
+                path = self.write_json("big.json", drawing)
+                rc, stdout, stderr = run_limited("to-dxf", path, self.path("big.dxf"))
+                self.assertEqual(rc, 0, stderr)
+                line, circle = ezdxf.readfile(self.path("big.dxf")).modelspace()
+                self.assertEqual((line.dxf.start.x, line.dxf.end.y, circle.dxf.center.x), (value, value, value))
+
+    def test_the_output_never_overwrites_the_input(self):
+        dxf = self.path("plate.dxf")
+        with open(dxf, "wb") as f:
+            f.write(REF)
+        drawing = self.write_json("plate.json", {"segments": [], "holes": []})
+        os.link(dxf, self.path("hard.dxf"))
+        os.symlink(dxf, self.path("soft.dxf"))
+        os.link(drawing, self.path("hard.json"))
+        for args in (("from-dxf", dxf, dxf), ("from-dxf", dxf, self.path("hard.dxf")),
+                     ("from-dxf", dxf, self.path("soft.dxf")), ("from-dxf", self.path("soft.dxf"), dxf),
+                     ("from-dxf", dxf, os.path.join(self.tmp.name, ".", "plate.dxf")),
+                     ("to-dxf", drawing, drawing), ("to-dxf", drawing, self.path("hard.json"))):
+            with self.subTest(args=args[1:]):
+                rc, _, stderr = run_limited(*args, *(("--default-code", "1") if args[0] == "from-dxf" else ()))
+                self.assertEqual((rc, len(stderr.splitlines())), (2, 1), stderr)
+                self.assertIn("is the input file", stderr)
+        with open(dxf, "rb") as f:
+            self.assertEqual(f.read(), REF)
+        self.assertEqual(self.read_json(drawing), {"segments": [], "holes": []})
+
+    def test_a_failed_run_leaves_the_old_output_and_no_temporary_file(self):
+        out = self.path("out.json")
+        with open(out, "w") as f:
+            f.write("old")
+        bad = self.path("bad.dxf")
+        with open(bad, "w") as f:
+            f.write(entities("0\nCIRCLE\n8\n0\n10\n1e400\n20\n0\n40\n1\n"))
+        rc, _, _ = run_limited("from-dxf", bad, out, "--default-code", "1")
+        self.assertEqual(rc, 2)
+        with open(out) as f:
+            self.assertEqual(f.read(), "old")
+        self.assertEqual(sorted(os.listdir(self.tmp.name)), ["bad.dxf", "out.json"])
+
+    def test_files_that_are_not_there_or_folders(self):
+        for args, text in ((("from-dxf", self.path("none.dxf"), self.path("o.json")), "cannot open"),
+                           (("from-dxf", self.tmp.name, self.path("o.json")), "is a folder"),
+                           (("to-dxf", self.path("none.json"), self.path("o.dxf")), "cannot open"),
+                           (("from-dxf", self.path("x.dxf")), "takes IN.dxf and OUT.json"),
+                           (("frob",), "unknown command")):
+            with self.subTest(args=args):
+                rc, _, stderr = run_limited(*args)
+                self.assertEqual((rc, len(stderr.splitlines())), (2, 1), stderr)
+                self.assertIn(text, stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

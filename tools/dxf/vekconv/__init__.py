@@ -1,0 +1,1 @@
+"""The DXF converter's pieces: drawing files, DXF in and out, hole finding."""
