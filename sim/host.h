@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,9 @@ class Host {
     bool traceEnabled = true;
     // Hole-record misuse: leaks are found by CheckHoleRecords at the end.
     std::vector<std::string> errors;
+    // Calls outside the host contract, one line each: "contract: CALL: what
+    // was passed; the contract says ...". Any of them fails the run (exit 3).
+    std::vector<std::string> violations;
 
     // Called for each message box; returns what the box returns (IDOK = 1).
     std::function<int(const std::string& utf8)> onMessageBox;
@@ -67,7 +71,8 @@ class Host {
     bool RunCommand(std::string_view command, std::string& error);
 
     // Appends "error: ..." for each hole record still held (and each
-    // selection list left open); true when no misuse at all was seen.
+    // selection list left open); true when no misuse at all was seen and no
+    // call broke the contract.
     bool CheckHoleRecords();
     int liveHoleRecords() const { return static_cast<int>(mLiveRecords.size()); }
 
@@ -76,6 +81,21 @@ class Host {
 
     void Print(std::string line);
     void Trace(std::string line);
+    // Records and prints one contract violation.
+    void Violation(std::string_view call, const std::string& what, std::string_view contract);
+
+    // What the contract checks follow. The 4th argument LoadModule gave
+    // Startup; unknown when a test calls Startup itself.
+    std::optional<intptr_t> startupArg;
+    bool inStartup = false;
+    int registrations = 0;
+    // Within the running callback: a message box was shown, a ready function installed.
+    bool messageBoxShown = false;
+    bool readyInstalled = false;
+    // What the module created, and the hole segment entries handed to it.
+    std::set<int> moduleSegments;
+    std::set<int> moduleFigures;
+    std::set<std::pair<int, int>> handedSegmentEntries;
 
     // Internals the VekLib calls use.
     uint64_t AllocateHoleRecord(HoleRecord& record, const Hole& hole);
