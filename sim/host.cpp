@@ -120,8 +120,10 @@ std::optional<int> Host::CallModule(const std::string& what, const std::function
     SetRunningCallback(what);
     const bool outerMessageBox = std::exchange(messageBoxShown, false);
     const bool outerReady = std::exchange(readyInstalled, false);
+    ++callbackDepth;
     try {
         const int result = call();
+        --callbackDepth;
         SetRunningCallback(previous);
         if (traceEnabled) {
             Trace("< " + what + " = " + std::to_string(result));
@@ -131,6 +133,7 @@ std::optional<int> Host::CallModule(const std::string& what, const std::function
         readyInstalled = outerReady;
         return result;
     } catch (...) {
+        --callbackDepth;
         SetRunningCallback(previous);
         moduleFailure = "exception in " + what;
         Trace("< " + what + ": exception");

@@ -89,6 +89,9 @@ class Host {
     std::optional<intptr_t> startupArg;
     bool inStartup = false;
     int registrations = 0;
+    // Module callbacks the host is running now; the order checks that span one
+    // callback hold only inside one (a test may call the module directly).
+    int callbackDepth = 0;
     // Within the running callback: a message box was shown, a ready function installed.
     bool messageBoxShown = false;
     bool readyInstalled = false;

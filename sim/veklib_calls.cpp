@@ -139,7 +139,8 @@ void CheckText(const char* call, const char* text) {
 
 // Drawing ends with the summary box: nothing may follow it in the same callback.
 void CheckNotAfterSummary(const char* call) {
-    if (CurrentHost().messageBoxShown) {
+    const Host& host = CurrentHost();
+    if (host.callbackDepth > 0 && host.messageBoxShown) {
         Violation(call, "called after the message box", "nothing is drawn after the summary");
     }
 }
@@ -329,9 +330,6 @@ intptr_t VekIddOpenSelIdData(int kind) {
             Violation(name, "argument " + std::to_string(kind), "1");
         }
         Host& host = CurrentHost();
-        // A pass starts with the list: what a test drives without callbacks
-        // starts afresh here.
-        host.messageBoxShown = false;
         const intptr_t handle = host.nextListHandle++;
         host.openLists.push_back({handle, 0});
         return Traced(name, std::to_string(kind), handle);

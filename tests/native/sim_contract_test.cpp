@@ -32,6 +32,12 @@ int Execute(int) { return 0; }
 int ExecuteTwo(int) { return kVekReadyReplaced; }
 int ExecuteNine(int) { return 9; }
 int Compare(int) { return 1; }
+int DrawAfterSummary(int) {
+    VekIddCloseSelIdData(VekIddOpenSelIdData(1));
+    VekDlgMessageBox("summary");
+    VekSgmCreateSegment(0, 0);
+    return 0;
+}
 
 // Stand-in modules for what only Startup and the callbacks can get wrong.
 int CleanStartup(intptr_t, intptr_t, intptr_t, intptr_t arg) {
@@ -283,10 +289,10 @@ std::vector<Violation> Violations() {
          "contract: VekDlgMessageBox: selection list 1 is still open; the contract says the list is closed before "
          "the summary box"},
         {"drawn_after_the_summary",
-         [](ContractTest&, sim::Host&) {
-             VekIddCloseSelIdData(VekIddOpenSelIdData(1));
-             VekDlgMessageBox("summary");
-             VekSgmCreateSegment(0, 0);
+         [](ContractTest&, sim::Host& h) {
+             VekCtlSetExecuteFunc(DrawAfterSummary, "");
+             std::string error;
+             h.RunScript("event 0", error);
          },
          "contract: VekSgmCreateSegment: called after the message box; the contract says nothing is drawn after the "
          "summary"},
