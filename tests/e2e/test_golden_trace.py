@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The real module under Wine calls the host exactly as the checked-in traces
 of tests/golden say, call by call with every argument; the native test
-plugin_golden_trace_test.cpp compares the same traces. A change in the
+plugin_harness_runs_test.cpp compares the same traces. A change in the
 module's calls fails with the first differing call. To regenerate the
 traces after an intended change: make golden (tests/golden/README.md)."""
 import os

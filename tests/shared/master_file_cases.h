@@ -4,6 +4,7 @@
 
 #include "master/master.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -133,6 +134,27 @@ inline std::vector<FileCase> FileCases() {
          }(),
          std::vector<Row>(51, Row{1, 2, 3})},
     };
+}
+
+// A table as comparable text lines, one per row up to the count.
+inline std::vector<std::string> Describe(const DimensionTable& table) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < table.count && i < MaxDimensionRows; ++i) {
+        const DimensionRow& r = table.rows[i];
+        char text[160];
+        std::snprintf(text, sizeof(text), "%d: %.17g %.17g %.17g", r.mNo, r.mHoleDia, r.mHeadDia, r.mAcrossFlats);
+        rows.emplace_back(text);
+    }
+    return rows;
+}
+
+inline std::vector<std::string> Expected(const std::vector<Row>& rows) {
+    DimensionTable table{};
+    table.count = static_cast<int32_t>(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        table.rows[i] = DimensionRow{static_cast<int32_t>(i + 1), rows[i].hole, rows[i].head, rows[i].flats};
+    }
+    return Describe(table);
 }
 
 } // namespace master_cases

@@ -1,6 +1,8 @@
-// The module's whole conversation with the host on a small drawing, call by
-// call with every argument, against the checked-in trace (tests/golden/).
-// The same traces are compared under Wine by tests/e2e/test_golden_trace.py.
+// The native harness with the module linked in, on drawing files: the
+// module's whole conversation with the host on a small drawing, call by call
+// with every argument, against the checked-in trace (tests/golden/; the same
+// traces are compared under Wine by tests/e2e/test_golden_trace.py), and every
+// sample drawing inside the host contract.
 #include "dialogs/scripted_dialog.h"
 #include "master/host_folder_native.h"
 #include "plugin/commands.h"
@@ -23,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kGolden = fs::path(VORTANE_SOURCE_DIR) / "tests" / "golden";
+const fs::path kSamples = fs::path(VORTANE_SOURCE_DIR) / "samples";
 constexpr const char* kKey = "SOFTWARE\\Gelvintra\\VEK\\Vortane";
 
 struct GoldenRun {
@@ -70,14 +73,16 @@ std::string FirstDifference(const std::vector<std::string>& expected, const std:
     return out.str();
 }
 
-class GoldenTraceTest : public testing::Test {
+// The native harness with the module linked in, run like vekhost on a drawing
+// file, with the master files of `masters` in the vek_ap folder it reads.
+class HarnessRunTest : public testing::Test {
   protected:
-    void SetUp() override {
-        base = fs::temp_directory_path() / ("vortane-golden-" + std::to_string(::getpid()));
+    void UseMasterFiles(const fs::path& masters) {
+        base = fs::temp_directory_path() / ("vortane-harness-run-" + std::to_string(::getpid()));
         fs::create_directories(base / "bin");
         fs::create_directories(base / "vek_ap");
         for (const char* name : {"Vortane1.txt", "Vortane2.txt"}) {
-            fs::copy_file(kGolden / name, base / "vek_ap" / name, fs::copy_options::overwrite_existing);
+            fs::copy_file(masters / name, base / "vek_ap" / name, fs::copy_options::overwrite_existing);
         }
         std::string exe = (base / "bin" / "vekhost.exe").string();
         std::replace(exe.begin(), exe.end(), '/', '\\');
@@ -90,24 +95,32 @@ class GoldenTraceTest : public testing::Test {
         fs::remove_all(base, ignored);
     }
 
-    int Run(const GoldenRun& run, const fs::path& trace, const fs::path& out) {
+    // The exit code; what the harness printed is kept in `output`.
+    int Run(const fs::path& drawing, const std::string& script, int deleteMode, bool headOff,
+            std::vector<std::string> outputs) {
         MemoryRegistry registry;
         RegistryBackendGuard guard{registry};
-        if (run.headOff) {
+        if (headOff) {
             registry.PutString(kKey, "mIsCheckHead", "0");
         }
         ClearScriptedDialog();
-        QueueDialogStep(ScriptedDialogStep{{kDialogOk, run.deleteMode}, {}});
-        const std::vector<std::string> args{
-            (kGolden / run.drawing).string(), "--run", run.script, "--trace", trace.string(), "--out", out.string()};
+        QueueDialogStep(ScriptedDialogStep{{kDialogOk, deleteMode}, {}});
+        std::vector<std::string> args{drawing.string(), "--run", script};
+        args.insert(args.end(), outputs.begin(), outputs.end());
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const int code = sim::RunHarness(args, [](const std::string&, std::string&) { return &Startup; });
-        output = testing::internal::GetCapturedStdout();
+        output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
         return code;
     }
 
     fs::path base;
     std::string output;
+};
+
+class GoldenTraceTest : public HarnessRunTest {
+  protected:
+    void SetUp() override { UseMasterFiles(kGolden); }
 };
 
 // VORTANE_REGENERATE_GOLDEN=1 (make golden) writes the traces and the drawn drawing anew instead.
@@ -117,7 +130,10 @@ TEST_F(GoldenTraceTest, EachRunCallsTheHostExactlyAsTheCheckedInTrace) {
         SCOPED_TRACE(run.trace);
         const fs::path trace = base / run.trace;
         const fs::path out = base / "out.json";
-        ASSERT_EQ(Run(run, trace, out), sim::kExitOk) << output;
+        ASSERT_EQ(Run(kGolden / run.drawing, run.script, run.deleteMode, run.headOff,
+                      {"--trace", trace.string(), "--out", out.string()}),
+                  sim::kExitOk)
+            << output;
         EXPECT_EQ(output.find("contract:"), std::string::npos) << output;
         if (regenerate) {
             fs::copy_file(trace, kGolden / run.trace, fs::copy_options::overwrite_existing);
@@ -139,6 +155,36 @@ TEST(GoldenTraceDifference, NamesTheFirstDifferingCallWithTheOneBefore) {
               "call 2 differs\n  after:    a\n  expected: b\n  actual:   x\n");
     EXPECT_EQ(FirstDifference({"a"}, {"a", "b"}), "call 2 differs\n  after:    a\n  expected: (end of the trace)\n  "
                                                   "actual:   b\n");
+}
+
+// The real module on every sample drawing, through the create pass and each
+// delete mode, makes no call outside the host contract.
+class SampleContractTest : public HarnessRunTest {
+  protected:
+    void SetUp() override { UseMasterFiles(kSamples); }
+};
+
+TEST_F(SampleContractTest, EverySampleThroughCreateAndEachDeleteModeStaysInsideTheContract) {
+    int samples = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSamples)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        ++samples;
+        SCOPED_TRACE(entry.path().filename().string());
+        const fs::path drawn = base / "drawn.json";
+        ASSERT_EQ(Run(entry.path(), "start; pick all; confirm", -1, false, {"--out", drawn.string()}), sim::kExitOk)
+            << output;
+        EXPECT_EQ(output.find("contract:"), std::string::npos) << output;
+        EXPECT_NE(output.find("message: -."), std::string::npos) << output;
+        for (const int mode : {0, 1, 2}) {
+            SCOPED_TRACE("delete mode " + std::to_string(mode));
+            EXPECT_EQ(Run(drawn, "start; pick all; confirm; pick all; event 0", mode, false, {}), sim::kExitOk)
+                << output;
+            EXPECT_EQ(output.find("contract:"), std::string::npos) << output;
+        }
+    }
+    EXPECT_GE(samples, 2);
 }
 
 } // namespace
