@@ -11,10 +11,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sim {
@@ -95,10 +95,16 @@ class Host {
     // Within the running callback: a message box was shown, a ready function installed.
     bool messageBoxShown = false;
     bool readyInstalled = false;
-    // What the module created, and the hole segment entries handed to it.
-    std::set<int> moduleSegments;
-    std::set<int> moduleFigures;
-    std::set<std::pair<int, int>> handedSegmentEntries;
+    // What the module created, and the entries handed to it (two numbers as
+    // one key), all looked up in constant time: the checks must not make a
+    // pass over many holes slower than linear.
+    std::unordered_set<int> moduleSegments;
+    std::unordered_set<int> moduleFigures;
+    std::unordered_set<uint64_t> handedSelectionEntries;
+    std::unordered_set<uint64_t> handedSegmentEntries;
+    static uint64_t PairKey(int32_t first, int32_t second) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);
+    }
 
     // Internals the VekLib calls use.
     uint64_t AllocateHoleRecord(HoleRecord& record, const Hole& hole);

@@ -360,6 +360,7 @@ int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head
             name, [&] { return std::to_string(list) + ", end"; }, -1);
     }
     *entry = host.selection[open->next++];
+    host.handedSelectionEntries.insert(Host::PairKey(entry->segment, entry->second));
     return Traced(
         name,
         [&] {
@@ -411,11 +412,8 @@ int VekHolGetHoleId(ElementRef* element) {
         const int segmentId = element->second;
         const auto args = [&] { return Pair(elementId, segmentId); };
         Host& host = CurrentHost();
-        const bool fromEntry = std::any_of(host.selection.begin(), host.selection.end(), [&](const SelectionEntry& e) {
-            return e.segment == segmentId && e.second == elementId;
-        });
-        if (!fromEntry) {
-            Violation(name, "element " + Pair(elementId, segmentId) + " is no selection entry",
+        if (host.handedSelectionEntries.count(Host::PairKey(segmentId, elementId)) == 0) {
+            Violation(name, "element " + Pair(elementId, segmentId) + " is no selection entry handed out",
                       "a selection entry's two numbers swapped, {second number, segment number}");
         }
         sim::Segment* owner = nullptr;
@@ -480,7 +478,7 @@ int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) 
         for (int i = 0; i < count; ++i) {
             entries[i].value[0] = hole->segments[i];
             entries[i].value[1] = hole->id;
-            host.handedSegmentEntries.emplace(entries[i].value[0], entries[i].value[1]);
+            host.handedSegmentEntries.insert(Host::PairKey(entries[i].value[0], entries[i].value[1]));
         }
         return Traced(name, args, count);
     });
@@ -496,7 +494,7 @@ int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacit
         const int segmentId = entry->value[0];
         const int second = entry->value[1];
         const auto args = [&] { return Pair(segmentId, second) + ", " + std::to_string(capacity); };
-        if (CurrentHost().handedSegmentEntries.count({segmentId, second}) == 0) {
+        if (CurrentHost().handedSegmentEntries.count(Host::PairKey(segmentId, second)) == 0) {
             Violation(name, "entry " + Pair(segmentId, second) + " was never handed out",
                       "an entry VekHolGetHoleSegmentId filled, passed back unchanged");
         }

@@ -122,7 +122,11 @@ int BreakContract(int event) {
     case 42:
         return kVekReadyReplaced;
     case 43: {
-        ElementRef unswapped{1, 101};
+        const intptr_t list = ::VekIddOpenSelIdData(1);
+        SelectionEntry entry{};
+        ::VekIddGetHeadSelIdData(list, &entry);
+        ::VekIddCloseSelIdData(list);
+        ElementRef unswapped{entry.segment, entry.second};
         ::VekHolGetHoleId(&unswapped);
         return kVekHandled;
     }

@@ -39,8 +39,8 @@ VIOLATIONS = [
     (41, "VekSgmDeleteSegment: segment 105 does not exist; the contract says a segment of the drawing, deleted once"),
     (42, "execute(42): returned 2 without VekCtlSetReadyFunc; the contract says 2 only right after a ready "
          "function was installed"),
-    (43, "VekHolGetHoleId: element {1, 101} is no selection entry; the contract says a selection entry's two "
-         "numbers swapped, {second number, segment number}"),
+    (43, "VekHolGetHoleId: element {1, 101} is no selection entry handed out; the contract says a selection "
+         "entry's two numbers swapped, {second number, segment number}"),
     (44, "VekFigCreateFigure: segment 1 is none the module created; the contract says the id VekSgmCreateSegment "
          "returned"),
 ]
@@ -58,7 +58,9 @@ class StandInViolationsTest(unittest.TestCase):
     def test_each_call_outside_the_contract_is_one_line_and_exit_three(self):
         for event, line in VIOLATIONS:
             with self.subTest(event=event):
-                rc, out, err = vekhost(PLATE, "--run", f"start; event {event}", module=ECHO)
+                # The selection entry event 43 hands over unswapped comes from a pick.
+                pick = "pick all; " if event == 43 else ""
+                rc, out, err = vekhost(PLATE, "--run", f"start; {pick}event {event}", module=ECHO)
                 reported = [l for l in out.splitlines() if l.startswith("contract: ")]
                 self.assertEqual(reported, ["contract: " + line], out)
                 self.assertEqual(rc, 3, out + err)

@@ -182,11 +182,15 @@ std::vector<Violation> Violations() {
          "VekIddOpenSelIdData returned and not yet closed"},
         {"element_not_swapped",
          [](ContractTest&, sim::Host&) {
-             ElementRef ref{1, 10};
+             const intptr_t list = VekIddOpenSelIdData(1);
+             SelectionEntry entry{};
+             VekIddGetHeadSelIdData(list, &entry);
+             VekIddCloseSelIdData(list);
+             ElementRef ref{entry.segment, entry.second};
              VekHolGetHoleId(&ref);
          },
-         "contract: VekHolGetHoleId: element {1, 10} is no selection entry; the contract says a selection entry's "
-         "two numbers swapped, {second number, segment number}"},
+         "contract: VekHolGetHoleId: element {1, 10} is no selection entry handed out; the contract says a "
+         "selection entry's two numbers swapped, {second number, segment number}"},
         {"segment_capacity_19",
          [](ContractTest&, sim::Host&) {
              HoleSegmentEntry entries[20];
