@@ -95,11 +95,8 @@ class Host {
     // Within the running callback: a message box was shown, a ready function installed.
     bool messageBoxShown = false;
     bool readyInstalled = false;
-    // What the module created, and the entries handed to it (two numbers as
-    // one key), all looked up in constant time: the checks must not make a
-    // pass over many holes slower than linear.
-    std::unordered_set<int> moduleSegments;
-    std::unordered_set<int> moduleFigures;
+    // The entries handed to the module (two numbers as one key), looked up in
+    // constant time: the checks must not make a long pass slower than linear.
     std::unordered_set<uint64_t> handedSelectionEntries;
     std::unordered_set<uint64_t> handedSegmentEntries;
     static uint64_t PairKey(int32_t first, int32_t second) {

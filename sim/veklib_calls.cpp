@@ -145,20 +145,20 @@ void CheckNotAfterSummary(const char* call) {
     }
 }
 
-bool IsLiveSegment(int segmentId) { return CurrentHost().drawing.FindSegment(segmentId) != nullptr; }
-
-void CheckModuleSegment(const char* call, int segmentId) {
-    Host& host = CurrentHost();
-    if (host.moduleSegments.count(segmentId) == 0 || !IsLiveSegment(segmentId)) {
+// The module's own segments are those it created (they carry their creation
+// arguments); the segment is the one the call itself looked up.
+void CheckModuleSegment(const char* call, int segmentId, const sim::Segment* segment) {
+    if (segment == nullptr || !segment->created) {
         Violation(call, "segment " + std::to_string(segmentId) + " is none the module created",
                   "the id VekSgmCreateSegment returned");
     }
 }
 
-void CheckModuleFigure(const char* call, int figureId, const char* what) {
-    Host& host = CurrentHost();
-    if (host.moduleFigures.count(figureId) == 0 || host.drawing.FindFigure(figureId) == nullptr) {
-        Violation(call, "figure " + std::to_string(figureId) + " is none the module created", what);
+// owner: the segment holding the figure, as the call looked it up.
+void CheckModuleFigure(const char* call, int figureId, const sim::Segment* owner) {
+    if (owner == nullptr || !owner->created) {
+        Violation(call, "figure " + std::to_string(figureId) + " is none the module created",
+                  "the id of a figure the module created");
     }
 }
 
@@ -534,7 +534,6 @@ int VekSgmCreateSegment(int a, int b) {
         segment.id = host.NewId();
         segment.created = std::make_pair(a, b);
         const int id = host.drawing.AddSegment(std::move(segment)).id;
-        host.moduleSegments.insert(id);
         return Traced(
             name, [&] { return std::to_string(a) + ", " + std::to_string(b); }, id);
     });
@@ -558,14 +557,13 @@ int VekFigCreateFigure(int segmentId, FigureRecord* figure) {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(segmentId) + ", " + FigureText(figure); };
         CheckNotAfterSummary(name);
-        CheckModuleSegment(name, segmentId);
-        CheckFigureRecord(name, figure);
         sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
+        CheckFigureRecord(name, figure);
         if (segment == nullptr || figure == nullptr) {
             return Traced(name, args, -1);
         }
         const int id = host.NewId();
-        host.moduleFigures.insert(id);
         // NewId reads the drawing's index but never moves a segment: the pointer stays good.
         segment->figures.push_back(FigureFrom(*figure, id));
         host.drawing.NoteFigure(id, segmentId);
@@ -579,14 +577,14 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(previousFigureId) + ", " + FigureText(figure); };
         CheckNotAfterSummary(name);
-        CheckModuleFigure(name, previousFigureId, "the id of a figure the module created");
-        CheckFigureRecord(name, figure);
         sim::Segment* segment = nullptr;
-        if (figure == nullptr || host.drawing.FindFigure(previousFigureId, &segment) == nullptr) {
+        const bool found = host.drawing.FindFigure(previousFigureId, &segment) != nullptr;
+        CheckModuleFigure(name, previousFigureId, found ? segment : nullptr);
+        CheckFigureRecord(name, figure);
+        if (figure == nullptr || !found) {
             return Traced(name, args, -1);
         }
         const int id = host.NewId();
-        host.moduleFigures.insert(id);
         const auto previous = std::find_if(segment->figures.begin(), segment->figures.end(),
                                            [&](const sim::Figure& f) { return f.id == previousFigureId; });
         segment->figures.insert(previous + 1, FigureFrom(*figure, id));
@@ -599,7 +597,9 @@ int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         CheckNotAfterSummary(name);
-        CheckModuleFigure(name, figureId, "the id of a figure the module created");
+        sim::Segment* owner = nullptr;
+        sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner);
+        CheckModuleFigure(name, figureId, figure != nullptr ? owner : nullptr);
         if (attribute == nullptr) {
             Violation(name, "pen record is null", "a LineAttribute");
             return Traced(
@@ -612,7 +612,6 @@ int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
             return std::to_string(figureId) + ", {color " + std::to_string(attribute->color) + ", linetype " +
                    std::to_string(attribute->lineType) + ", " + std::to_string(attribute->one) + "}";
         };
-        sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId);
         if (figure == nullptr) {
             return Traced(name, args, -1);
         }
@@ -628,8 +627,8 @@ int VekSgmChangeLayer(int segmentId, int layer) {
     return Guarded(name, [&] {
         const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(layer); };
         CheckNotAfterSummary(name);
-        CheckModuleSegment(name, segmentId);
         sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
         if (segment == nullptr) {
             return Traced(name, args, -1);
         }
@@ -649,7 +648,8 @@ int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
             return text + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
         };
         CheckNotAfterSummary(name);
-        CheckModuleSegment(name, segmentId);
+        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
         if (value == nullptr) {
             Violation(name, "attribute record is null", "an AttributeValue of kind 2 with a text");
             return Traced(name, args, -1);
@@ -658,7 +658,6 @@ int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
             Violation(name, "attribute kind " + std::to_string(value->kind), "2 (text)");
         }
         CheckText(name, value->text);
-        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         // Text attributes are the only kind this host keeps.
         if (segment == nullptr || value->kind != kVekAttributeText || value->text == nullptr) {
             return Traced(name, args, -1);
@@ -727,13 +726,11 @@ int VekSgmDeleteSegment(int segmentId) {
     return Guarded(name, [&] {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(segmentId); };
-        if (!IsLiveSegment(segmentId)) {
-            Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
-                      "a segment of the drawing, deleted once");
-        }
         // Marks the slot only, and the holes forget the segment: a pass of
         // deletes never moves the rest of the drawing.
         if (!host.drawing.RemoveSegment(segmentId)) {
+            Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
+                      "a segment of the drawing, deleted once");
             return Traced(name, args, -1);
         }
         host.ForgetSegment(segmentId);
