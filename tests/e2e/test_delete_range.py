@@ -4,8 +4,11 @@ Ctrl+A (which catches the drawn symbols too), a box around one hole deletes
 exactly that hole's symbols of the mode's kind, in each of the three modes,
 on the small plate drawn by the real module under Wine."""
 
+import json
 import math
 import os
+import shutil
+import tempfile
 import unittest
 
 import vektest
@@ -40,7 +43,6 @@ def centre(segment):
 class DeleteRangeTest(vektest.WineTestCase):
     @classmethod
     def setUpClass(cls):
-        import tempfile
         cls.top = tempfile.mkdtemp(prefix="vortane-delete-range-")
         cls.install = vektest.Install(cls.top)
         vektest.reg_delete_settings()
@@ -48,7 +50,6 @@ class DeleteRangeTest(vektest.WineTestCase):
         assert drawn.rc == 0, drawn.stdout + drawn.stderr
         cls.drawn = drawn.drawing
         cls.drawn_path = os.path.join(cls.top, "drawn.json")
-        import json
         with open(cls.drawn_path, "w", encoding="utf-8") as f:
             json.dump(cls.drawn, f)
         with open(SMALL_PLATE, encoding="utf-8") as f:
@@ -57,7 +58,6 @@ class DeleteRangeTest(vektest.WineTestCase):
 
     @classmethod
     def tearDownClass(cls):
-        import shutil
         shutil.rmtree(cls.top, ignore_errors=True)
 
     def symbols_at(self, point):
