@@ -79,5 +79,11 @@ valgrind: deps
 	    grep -q '^message: -\.' $(BUILD)/valgrind/run.log || { cat $(BUILD)/valgrind/run.log; exit 1; }; \
 	done
 
+# Writes the golden host-call traces in tests/golden anew, after an intended
+# change to the module's calls (see tests/golden/README.md).
+.PHONY: golden
+golden: native
+	VORTANE_REGENERATE_GOLDEN=1 $(NATIVE)/tests/plugin_tests --gtest_filter='GoldenTraceTest.*' --gtest_brief=1
+
 clean:
 	rm -rf $(BUILD) out

@@ -30,7 +30,9 @@ void BM_DeletePass(benchmark::State& state) {
     LoadedModule& module = Module();
     for (auto _ : state) {
         module.Reset(drawing, selection);
+        // The mode empties the selection; the user's delete pick comes after it.
         DeleteAllReady();
+        module.host().selection = selection;
         const auto start = std::chrono::steady_clock::now();
         DeleteExecute(kVekEventProcess);
         const auto stop = std::chrono::steady_clock::now();

@@ -26,9 +26,10 @@ bool ForEachMatchingRow(int holeId, std::string_view fromText, std::string_view 
         if (!CodeMatches(range, codes[i])) {
             continue;
         }
-        // No row means no size to draw with: the item gets nothing and is not counted.
+        // No row, or a row without a width (a line of zeros), means no size to
+        // draw with: the item gets nothing and is not counted.
         const DimensionRow* row = SelectDimensionRow(radii[i] * 2.0, table);
-        if (row != nullptr) {
+        if (row != nullptr && row->mAcrossFlats > 0.0) {
             draw(center, *row);
         }
     }

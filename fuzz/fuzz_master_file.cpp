@@ -39,13 +39,25 @@ void Require(bool condition) {
     }
 }
 
-// Rows the file must give: one per physical line however long, at most the table's capacity.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Rows the file must give: one per physical line that is not all blanks,
+// however long, up to a Ctrl+Z (text mode ends the file there), at most the
+// table's capacity.
 int ExpectedRows(std::string_view data) {
+    data = data.substr(0, data.find('\x1a'));
     int lines = 0;
     size_t start = 0;
     while (start < data.size()) {
-        const size_t end = data.find('\n', start);
-        ++lines;
+        size_t end = data.find('\n', start);
+        const std::string_view line = data.substr(start, end == std::string_view::npos ? end : end - start);
+        bool blank = true;
+        for (const char c : line) {
+            blank = blank && IsBlank(c);
+        }
+        if (!blank) {
+            ++lines;
+        }
         if (end == std::string_view::npos) {
             break;
         }

@@ -14,5 +14,6 @@ struct FileTraits {
 using UniqueFile = UniqueHandle<FileTraits>;
 
 UniqueFile OpenTextFile(const std::string& path);
-// The next character as text mode gives it (a CR LF pair reads as LF), or EOF.
+// The next character as text mode gives it (a CR LF pair reads as LF), or EOF,
+// also at a Ctrl+Z byte.
 int ReadTextChar(std::FILE* file);

@@ -3,10 +3,15 @@
 #include "plugin/segment_tag.h"
 #include "plugin/selection_list.h"
 
+#include <unordered_set>
+
 namespace {
 
 int ArmDeletePick(DeleteMode mode, VekCompareFunc compare, const char* cursor, const char* prompt) {
     SetActiveDeleteMode(mode);
+    // The hole pick's entries would otherwise be deleted along with the user's
+    // delete pick: a Ctrl+A hole pick catches every drawn symbol too.
+    ::VekIddClearSysIdData();
     ::VekEvtSetEventMask(32);
     ::VekEvtSetCompareFunction(compare);
     ::VekMsgPutCursorMessage(cursor);
@@ -19,10 +24,17 @@ void DeletePickedSegments() {
     const DeleteMode mode = ActiveDeleteMode();
     SelectionList list;
     SelectionEntry entry{};
+    // Several entries may name one segment: once it is gone the host owes no
+    // answer about it, so later entries of it are skipped unasked.
+    std::unordered_set<int32_t> deleted;
     for (bool more = list.First(entry); more; more = list.Next(entry)) {
-        // The list may still hold the hole pick's entries: only our own symbols go.
+        if (deleted.count(entry.segment) != 0) {
+            continue;
+        }
+        // Only our own symbols go, whatever else the pick caught.
         if (SegmentCarriesModeTag(entry.segment, mode)) {
             ::VekSgmDeleteSegment(entry.segment);
+            deleted.insert(entry.segment);
         }
     }
 }

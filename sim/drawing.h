@@ -23,6 +23,8 @@ struct Figure {
     double v[4] = {0, 0, 0, 0};
     int color = 0;
     int linetype = 0;
+    // The pen record's field after the line type, once the module set a pen.
+    std::optional<int> penflag;
 };
 
 struct Segment {
@@ -32,6 +34,8 @@ struct Segment {
     std::set<int> nullAttributes;          // given as null: a text attribute without text
     std::vector<Figure> figures;
     std::string fault; // "", "figures" or "nofigures"
+    // The two arguments the module created the segment with.
+    std::optional<std::pair<int, int>> created;
 };
 
 struct HoleItem {

@@ -32,7 +32,11 @@ std::string FigureJson(const Figure& figure) {
         out += ", \"x1\": " + Number(figure.v[0]) + ", \"y1\": " + Number(figure.v[1]) +
                ", \"x2\": " + Number(figure.v[2]) + ", \"y2\": " + Number(figure.v[3]);
     }
-    out += ", \"color\": " + std::to_string(figure.color) + ", \"linetype\": " + std::to_string(figure.linetype) + "}";
+    out += ", \"color\": " + std::to_string(figure.color) + ", \"linetype\": " + std::to_string(figure.linetype);
+    if (figure.penflag) {
+        out += ", \"penflag\": " + std::to_string(*figure.penflag);
+    }
+    out += "}";
     return out;
 }
 
@@ -71,6 +75,10 @@ std::string WriteDrawingJson(const Drawing& drawing) {
         }
         if (!segment.fault.empty()) {
             out += ", \"fault\": " + json::Quoted(segment.fault);
+        }
+        if (segment.created) {
+            out += ", \"created\": [" + std::to_string(segment.created->first) + ", " +
+                   std::to_string(segment.created->second) + "]";
         }
         out += ", \"figures\": [";
         for (size_t f = 0; f < segment.figures.size(); ++f) {

@@ -234,24 +234,54 @@ class Reader {
                            }
                            return true;
                        }};
+        FieldReader penflag{"penflag", false, [&figure, this](const Value& c, const std::string& p) {
+                                int flag = 0;
+                                if (!Int(c, p, flag)) {
+                                    return false;
+                                }
+                                figure.penflag = flag;
+                                return true;
+                            }};
         int ignoredType = 0;
         bool ok = false;
         if (type == kCircleType) {
             ok = ReadObject(v, path, "a circle (type 2)",
                             {id, integer("type", ignoredType, true), coordinate("cx", 0, true),
                              coordinate("cy", 1, true), coordinate("r", 2, true), integer("color", figure.color, false),
-                             integer("linetype", figure.linetype, false)});
+                             integer("linetype", figure.linetype, false), penflag});
         } else {
             const bool line = type == kLineType;
             ok = ReadObject(v, path, line ? "a line (type 1)" : "a figure",
                             {id, integer("type", ignoredType, true), coordinate("x1", 0, line),
                              coordinate("y1", 1, line), coordinate("x2", 2, line), coordinate("y2", 3, line),
-                             integer("color", figure.color, false), integer("linetype", figure.linetype, false)});
+                             integer("color", figure.color, false), integer("linetype", figure.linetype, false),
+                             penflag});
         }
         if (ok) {
             segment.figures.push_back(figure);
         }
         return ok;
+    }
+
+    // The two arguments of the segment's creation, as a result file keeps them.
+    bool ReadCreated(const Value& v, const std::string& path, Segment& segment) {
+        std::vector<int> values;
+        const bool ok = ReadArray(v, path, [&](const Value& item, const std::string& ip) {
+            int value = 0;
+            if (!Int(item, ip, value)) {
+                return false;
+            }
+            values.push_back(value);
+            return true;
+        });
+        if (!ok) {
+            return false;
+        }
+        if (values.size() != 2) {
+            return Fail(v.line, path, "two integers, the arguments the segment was created with");
+        }
+        segment.created = std::make_pair(values[0], values[1]);
+        return true;
     }
 
     bool ReadSegment(const Value& v, const std::string& path, Drawing& drawing) {
@@ -275,9 +305,9 @@ class Reader {
                   return ReadArray(
                       c, p, [&](const Value& item, const std::string& ip) { return ReadFigure(item, ip, segment); });
               }},
-             {"fault", false, [&](const Value& c, const std::string& p) {
-                  return Fault(c, p, "figures", "nofigures", segment.fault);
-              }}});
+             {"fault", false,
+              [&](const Value& c, const std::string& p) { return Fault(c, p, "figures", "nofigures", segment.fault); }},
+             {"created", false, [&](const Value& c, const std::string& p) { return ReadCreated(c, p, segment); }}});
         if (ok) {
             drawing.segments.push_back(std::move(segment));
         }

@@ -274,6 +274,10 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     if (!uiOk) {
         return Fail(kExitMisuse, "dialog automation: " + uiError);
     }
+    if (!host.violations.empty()) {
+        return Fail(kExitMisuse, std::to_string(host.violations.size()) +
+                                     " call(s) outside the host contract, first: " + host.violations.front());
+    }
     if (!recordsOk) {
         return Fail(kExitMisuse, std::to_string(host.errors.size()) + " misuse(s) of host records or lists");
     }

@@ -13,7 +13,7 @@ namespace sim {
 // Exit codes of a run.
 constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 2; // arguments, drawing, script, module
-constexpr int kExitMisuse = 3;   // hole records or selection lists misused, dialog automation failed
+constexpr int kExitMisuse = 3;   // a call outside the host contract, records or lists misused, automation failed
 constexpr int kExitCrash = 4;    // the module crashed or threw
 
 // Finds the module (modulePath empty: the default one) and returns its

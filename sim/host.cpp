@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace sim {
 
@@ -75,20 +76,64 @@ std::string Host::CallbackName(const void* function) {
     return "fn" + std::to_string(it->second);
 }
 
+void Host::Violation(std::string_view call, const std::string& what, std::string_view contract) {
+    std::string line = "contract: ";
+    line += call;
+    line += ": ";
+    line += what;
+    line += "; the contract says ";
+    line += contract;
+    violations.push_back(line);
+    Print(std::move(line));
+}
+
+namespace {
+
+// The results the contract gives each kind of callback.
+void CheckCallbackResult(Host& host, const std::string& what, int result, bool readyInstalled) {
+    const std::string returned = "returned " + std::to_string(result);
+    if (what == "Startup") {
+        if (result != 0 && result != -1) {
+            host.Violation(what, returned, "0 when registered, -1 otherwise");
+        }
+    } else if (what == "ready()") {
+        if (result != 0) {
+            host.Violation(what, returned, "a ready function returns 0");
+        }
+    } else if (what.rfind("execute(", 0) == 0) {
+        if (result != kVekHandled && result != kVekReadyReplaced && result != kVekUnhandled) {
+            host.Violation(what, returned, "0 (handled), 2 (ready function replaced) or 3 (not handled)");
+        } else if (result == kVekReadyReplaced && !readyInstalled) {
+            host.Violation(what, returned + " without VekCtlSetReadyFunc",
+                           "2 only right after a ready function was installed");
+        }
+    }
+}
+
+} // namespace
+
 std::optional<int> Host::CallModule(const std::string& what, const std::function<int()>& call) {
     const std::string previous = gRunningCallback;
     if (traceEnabled) {
         Trace("> " + what);
     }
     SetRunningCallback(what);
+    const bool outerMessageBox = std::exchange(messageBoxShown, false);
+    const bool outerReady = std::exchange(readyInstalled, false);
+    ++callbackDepth;
     try {
         const int result = call();
+        --callbackDepth;
         SetRunningCallback(previous);
         if (traceEnabled) {
             Trace("< " + what + " = " + std::to_string(result));
         }
+        CheckCallbackResult(*this, what, result, readyInstalled);
+        messageBoxShown = outerMessageBox;
+        readyInstalled = outerReady;
         return result;
     } catch (...) {
+        --callbackDepth;
         SetRunningCallback(previous);
         moduleFailure = "exception in " + what;
         Trace("< " + what + ": exception");
@@ -101,7 +146,10 @@ int Host::LoadModule(StartupFunc startup, intptr_t hostArg) {
     if (startup == nullptr) {
         return -1;
     }
+    startupArg = hostArg;
+    inStartup = true;
     const std::optional<int> result = CallModule("Startup", [&] { return startup(0, 0, 0, hostArg); });
+    inStartup = false;
     if (!result) {
         return -1;
     }
@@ -320,7 +368,7 @@ bool Host::CheckHoleRecords() {
         report("error: selection list " + std::to_string(list.handle) + " was never closed");
     }
     openLists.clear();
-    return errors.empty();
+    return errors.empty() && violations.empty();
 }
 
 int Host::NewId() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sim {
@@ -49,6 +50,9 @@ class Host {
     bool traceEnabled = true;
     // Hole-record misuse: leaks are found by CheckHoleRecords at the end.
     std::vector<std::string> errors;
+    // Calls outside the host contract, one line each: "contract: CALL: what
+    // was passed; the contract says ...". Any of them fails the run (exit 3).
+    std::vector<std::string> violations;
 
     // Called for each message box; returns what the box returns (IDOK = 1).
     std::function<int(const std::string& utf8)> onMessageBox;
@@ -67,7 +71,8 @@ class Host {
     bool RunCommand(std::string_view command, std::string& error);
 
     // Appends "error: ..." for each hole record still held (and each
-    // selection list left open); true when no misuse at all was seen.
+    // selection list left open); true when no misuse at all was seen and no
+    // call broke the contract.
     bool CheckHoleRecords();
     int liveHoleRecords() const { return static_cast<int>(mLiveRecords.size()); }
 
@@ -76,6 +81,27 @@ class Host {
 
     void Print(std::string line);
     void Trace(std::string line);
+    // Records and prints one contract violation.
+    void Violation(std::string_view call, const std::string& what, std::string_view contract);
+
+    // What the contract checks follow. The 4th argument LoadModule gave
+    // Startup; unknown when a test calls Startup itself.
+    std::optional<intptr_t> startupArg;
+    bool inStartup = false;
+    int registrations = 0;
+    // Module callbacks the host is running now; the order checks that span one
+    // callback hold only inside one (a test may call the module directly).
+    int callbackDepth = 0;
+    // Within the running callback: a message box was shown, a ready function installed.
+    bool messageBoxShown = false;
+    bool readyInstalled = false;
+    // The entries handed to the module (two numbers as one key), looked up in
+    // constant time: the checks must not make a long pass slower than linear.
+    std::unordered_set<uint64_t> handedSelectionEntries;
+    std::unordered_set<uint64_t> handedSegmentEntries;
+    static uint64_t PairKey(int32_t first, int32_t second) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);
+    }
 
     // Internals the VekLib calls use.
     uint64_t AllocateHoleRecord(HoleRecord& record, const Hole& hole);

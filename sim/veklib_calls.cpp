@@ -113,7 +113,65 @@ template <typename Body> auto Guarded(const char* name, Body body) noexcept -> d
     }
 }
 
+// The contract checks. A call outside the contract is reported and then
+// answered as before, so that a run shows every violation, not only the first.
+void Violation(const char* call, const std::string& what, std::string_view contract) {
+    CurrentHost().Violation(call, what, contract);
+}
+
+void CheckCallback(const char* call, const void* function, const char* which) {
+    if (function == nullptr) {
+        Violation(call, std::string(which) + " is null", std::string(*which == 'e' ? "an " : "a ") + which);
+    }
+}
+
+void CheckEmptyText(const char* call, const char* text) {
+    if (text == nullptr || *text != '\0') {
+        Violation(call, "text " + Quoted(text), "an empty text");
+    }
+}
+
+void CheckText(const char* call, const char* text) {
+    if (text == nullptr) {
+        Violation(call, "text is null", "a zero-terminated text");
+    }
+}
+
+// Drawing ends with the summary box: nothing may follow it in the same callback.
+void CheckNotAfterSummary(const char* call) {
+    const Host& host = CurrentHost();
+    if (host.callbackDepth > 0 && host.messageBoxShown) {
+        Violation(call, "called after the message box", "nothing is drawn after the summary");
+    }
+}
+
+// The module's own segments are those it created (they carry their creation
+// arguments); the segment is the one the call itself looked up.
+void CheckModuleSegment(const char* call, int segmentId, const sim::Segment* segment) {
+    if (segment == nullptr || !segment->created) {
+        Violation(call, "segment " + std::to_string(segmentId) + " is none the module created",
+                  "the id VekSgmCreateSegment returned");
+    }
+}
+
+// owner: the segment holding the figure, as the call looked it up.
+void CheckModuleFigure(const char* call, int figureId, const sim::Segment* owner) {
+    if (owner == nullptr || !owner->created) {
+        Violation(call, "figure " + std::to_string(figureId) + " is none the module created",
+                  "the id of a figure the module created");
+    }
+}
+
+void CheckFigureRecord(const char* call, const FigureRecord* figure) {
+    if (figure == nullptr) {
+        Violation(call, "figure record is null", "a FigureRecord");
+    } else if (figure->type != kVekLine && figure->type != kVekCircle) {
+        Violation(call, "figure type " + std::to_string(figure->type), "1 (line) or 2 (circle)");
+    }
+}
+
 int PrintLine(const char* name, const char* prefix, const char* text) {
+    CheckText(name, text);
     if (text == nullptr) {
         return Traced(name, "null", -1);
     }
@@ -129,6 +187,20 @@ int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpF
     const char* const name = __func__;
     return Guarded(name, [&] {
         Host& host = CurrentHost();
+        CheckCallback(name, reinterpret_cast<const void*>(ready), "ready function");
+        CheckCallback(name, reinterpret_cast<const void*>(preStart), "pre-start function");
+        CheckCallback(name, reinterpret_cast<const void*>(third), "third callback");
+        if (host.startupArg) {
+            if (!host.inStartup) {
+                Violation(name, "called outside Startup", "the module registers from Startup");
+            } else if (++host.registrations > 1) {
+                Violation(name, "called a second time", "the module registers once");
+            }
+            if (startupArg != *host.startupArg) {
+                Violation(name, "4th argument " + Hex(startupArg),
+                          "Startup's 4th argument unchanged at full width, " + Hex(*host.startupArg));
+            }
+        }
         host.registeredReady = ready;
         host.currentReady = ready;
         host.preStart = preStart;
@@ -146,6 +218,8 @@ int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpF
 int VekCtlSetExecuteFunc(VekExecuteFunc execute, const char* text) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        CheckCallback(name, reinterpret_cast<const void*>(execute), "execute function");
+        CheckEmptyText(name, text);
         CurrentHost().execute = execute;
         return Traced(name, Fn(execute) + ", " + Quoted(text), 0);
     });
@@ -154,7 +228,10 @@ int VekCtlSetExecuteFunc(VekExecuteFunc execute, const char* text) {
 int VekCtlSetReadyFunc(VekReadyFunc ready, const char* text) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        CheckCallback(name, reinterpret_cast<const void*>(ready), "ready function");
+        CheckEmptyText(name, text);
         CurrentHost().currentReady = ready;
+        CurrentHost().readyInstalled = true;
         return Traced(name, Fn(ready) + ", " + Quoted(text), 0);
     });
 }
@@ -162,6 +239,9 @@ int VekCtlSetReadyFunc(VekReadyFunc ready, const char* text) {
 int VekEvtSetEventMask(int mask) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        if (mask != 32) {
+            Violation(name, "mask " + std::to_string(mask), "32");
+        }
         CurrentHost().eventMask = mask;
         return Traced(name, std::to_string(mask), 0);
     });
@@ -171,7 +251,16 @@ int VekEvtSetObject(PickObject* object) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (object == nullptr) {
+            Violation(name, "pick object is null", "a PickObject of 16, 65538, 0, 0");
             return Traced(name, "null", -1);
+        }
+        constexpr int32_t kHolePick[4] = {16, 65538, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            if (object->value[i] != kHolePick[i]) {
+                Violation(
+                    name, "pick object value " + std::to_string(i + 1) + " is " + std::to_string(object->value[i]),
+                    "16, 65538, 0, 0 (value " + std::to_string(i + 1) + ": " + std::to_string(kHolePick[i]) + ")");
+            }
         }
         Host& host = CurrentHost();
         host.pickObject = *object;
@@ -187,6 +276,7 @@ int VekEvtSetObject(PickObject* object) {
 int VekEvtSetCompareFunction(VekCompareFunc compare) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        CheckCallback(name, reinterpret_cast<const void*>(compare), "compare function");
         CurrentHost().compare = compare;
         return Traced(name, Fn(compare), 0);
     });
@@ -205,10 +295,16 @@ int VekMsgPutCursorMessage(const char* text) {
 int VekDlgMessageBox(const char* text) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        CheckText(name, text);
+        Host& host = CurrentHost();
+        for (const Host::OpenList& list : host.openLists) {
+            Violation(name, "selection list " + std::to_string(list.handle) + " is still open",
+                      "the list is closed before the summary box");
+        }
+        host.messageBoxShown = true;
         if (text == nullptr) {
             return Traced(name, "null", -1);
         }
-        Host& host = CurrentHost();
         const std::string printable = Printable(text);
         host.Print("message: " + printable);
         int result = 1;
@@ -230,6 +326,9 @@ int VekIddClearSysIdData() {
 intptr_t VekIddOpenSelIdData(int kind) {
     const char* const name = __func__;
     return Guarded(name, [&]() -> intptr_t {
+        if (kind != 1) {
+            Violation(name, "argument " + std::to_string(kind), "1");
+        }
         Host& host = CurrentHost();
         const intptr_t handle = host.nextListHandle++;
         host.openLists.push_back({handle, 0});
@@ -242,6 +341,13 @@ int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head
     Host& host = CurrentHost();
     const auto open = std::find_if(host.openLists.begin(), host.openLists.end(),
                                    [&](const Host::OpenList& l) { return l.handle == list; });
+    if (open == host.openLists.end()) {
+        Violation(name, "list handle " + std::to_string(list) + " is not open",
+                  "a handle VekIddOpenSelIdData returned and not yet closed");
+    }
+    if (entry == nullptr) {
+        Violation(name, "entry buffer is null", "a SelectionEntry of 24 bytes");
+    }
     if (open == host.openLists.end() || entry == nullptr) {
         return Traced(
             name, [&] { return std::to_string(list) + (entry == nullptr ? ", null" : ", (not open)"); }, -1);
@@ -254,6 +360,7 @@ int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head
             name, [&] { return std::to_string(list) + ", end"; }, -1);
     }
     *entry = host.selection[open->next++];
+    host.handedSelectionEntries.insert(Host::PairKey(entry->segment, entry->second));
     return Traced(
         name,
         [&] {
@@ -297,6 +404,7 @@ int VekHolGetHoleId(ElementRef* element) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (element == nullptr) {
+            Violation(name, "element is null", "an ElementRef");
             return Traced(name, "null", -1);
         }
         // The module hands the selection entry over swapped: {element, segment}.
@@ -304,6 +412,10 @@ int VekHolGetHoleId(ElementRef* element) {
         const int segmentId = element->second;
         const auto args = [&] { return Pair(elementId, segmentId); };
         Host& host = CurrentHost();
+        if (host.handedSelectionEntries.count(Host::PairKey(segmentId, elementId)) == 0) {
+            Violation(name, "element " + Pair(elementId, segmentId) + " is no selection entry handed out",
+                      "a selection entry's two numbers swapped, {second number, segment number}");
+        }
         sim::Segment* owner = nullptr;
         if (host.drawing.FindFigure(elementId, &owner) == nullptr || owner->id != segmentId) {
             return Traced(name, args, -1);
@@ -318,6 +430,9 @@ int VekHolGetHoleData(int holeId, HoleRecord* record) {
     return Guarded(name, [&] {
         Host& host = CurrentHost();
         const sim::Hole* hole = host.drawing.FindHole(holeId);
+        if (record == nullptr) {
+            Violation(name, "record is null", "a HoleRecord of 96 bytes");
+        }
         if (record == nullptr || hole == nullptr || hole->fault == "read") {
             return Traced(
                 name, [&] { return std::to_string(holeId); }, -1);
@@ -337,6 +452,7 @@ int VekHoleFreeHoleData(HoleRecord* record) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (record == nullptr) {
+            Violation(name, "record is null", "the HoleRecord VekHolGetHoleData filled");
             return Traced(name, "null", -1);
         }
         return Traced(name, "record", CurrentHost().FreeHoleRecord(*record) ? 0 : -1);
@@ -347,7 +463,14 @@ int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) 
     const char* const name = __func__;
     return Guarded(name, [&] {
         const auto args = [&] { return std::to_string(holeId) + ", " + std::to_string(capacity); };
-        const sim::Hole* hole = CurrentHost().drawing.FindHole(holeId);
+        if (capacity != 20) {
+            Violation(name, "capacity " + std::to_string(capacity), "20");
+        }
+        if (entries == nullptr) {
+            Violation(name, "entry buffer is null", "a buffer of 20 HoleSegmentEntry");
+        }
+        Host& host = CurrentHost();
+        const sim::Hole* hole = host.drawing.FindHole(holeId);
         if (hole == nullptr || hole->fault == "segments" || (entries == nullptr && capacity > 0)) {
             return Traced(name, args, -1);
         }
@@ -355,6 +478,7 @@ int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) 
         for (int i = 0; i < count; ++i) {
             entries[i].value[0] = hole->segments[i];
             entries[i].value[1] = hole->id;
+            host.handedSegmentEntries.insert(Host::PairKey(entries[i].value[0], entries[i].value[1]));
         }
         return Traced(name, args, count);
     });
@@ -364,11 +488,22 @@ int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacit
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (entry == nullptr) {
+            Violation(name, "entry is null", "an entry VekHolGetHoleSegmentId filled");
             return Traced(name, "null", 0);
         }
         const int segmentId = entry->value[0];
         const int second = entry->value[1];
         const auto args = [&] { return Pair(segmentId, second) + ", " + std::to_string(capacity); };
+        if (CurrentHost().handedSegmentEntries.count(Host::PairKey(segmentId, second)) == 0) {
+            Violation(name, "entry " + Pair(segmentId, second) + " was never handed out",
+                      "an entry VekHolGetHoleSegmentId filled, passed back unchanged");
+        }
+        if (capacity != 100) {
+            Violation(name, "capacity " + std::to_string(capacity), "100");
+        }
+        if (records == nullptr) {
+            Violation(name, "record buffer is null", "a buffer of 100 FigureRecord");
+        }
         const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         if (segment == nullptr || segment->fault == "figures" || (records == nullptr && capacity > 0)) {
             return Traced(name, args, 0);
@@ -390,9 +525,14 @@ int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacit
 int VekSgmCreateSegment(int a, int b) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        CheckNotAfterSummary(name);
+        if (a != 0 || b != 0) {
+            Violation(name, "arguments " + std::to_string(a) + ", " + std::to_string(b), "0, 0");
+        }
         Host& host = CurrentHost();
         sim::Segment segment;
         segment.id = host.NewId();
+        segment.created = std::make_pair(a, b);
         const int id = host.drawing.AddSegment(std::move(segment)).id;
         return Traced(
             name, [&] { return std::to_string(a) + ", " + std::to_string(b); }, id);
@@ -416,7 +556,10 @@ int VekFigCreateFigure(int segmentId, FigureRecord* figure) {
     return Guarded(name, [&] {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(segmentId) + ", " + FigureText(figure); };
+        CheckNotAfterSummary(name);
         sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
+        CheckFigureRecord(name, figure);
         if (segment == nullptr || figure == nullptr) {
             return Traced(name, args, -1);
         }
@@ -433,8 +576,12 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
     return Guarded(name, [&] {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(previousFigureId) + ", " + FigureText(figure); };
+        CheckNotAfterSummary(name);
         sim::Segment* segment = nullptr;
-        if (figure == nullptr || host.drawing.FindFigure(previousFigureId, &segment) == nullptr) {
+        const bool found = host.drawing.FindFigure(previousFigureId, &segment) != nullptr;
+        CheckModuleFigure(name, previousFigureId, found ? segment : nullptr);
+        CheckFigureRecord(name, figure);
+        if (figure == nullptr || !found) {
             return Traced(name, args, -1);
         }
         const int id = host.NewId();
@@ -449,20 +596,28 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
 int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        CheckNotAfterSummary(name);
+        sim::Segment* owner = nullptr;
+        sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner);
+        CheckModuleFigure(name, figureId, figure != nullptr ? owner : nullptr);
         if (attribute == nullptr) {
+            Violation(name, "pen record is null", "a LineAttribute");
             return Traced(
                 name, [&] { return std::to_string(figureId) + ", null"; }, -1);
+        }
+        if (attribute->one != 1) {
+            Violation(name, "pen record field at 20 is " + std::to_string(attribute->one), "1");
         }
         const auto args = [&] {
             return std::to_string(figureId) + ", {color " + std::to_string(attribute->color) + ", linetype " +
                    std::to_string(attribute->lineType) + ", " + std::to_string(attribute->one) + "}";
         };
-        sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId);
         if (figure == nullptr) {
             return Traced(name, args, -1);
         }
         figure->color = attribute->color;
         figure->linetype = attribute->lineType;
+        figure->penflag = attribute->one;
         return Traced(name, args, 0);
     });
 }
@@ -471,7 +626,9 @@ int VekSgmChangeLayer(int segmentId, int layer) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(layer); };
+        CheckNotAfterSummary(name);
         sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
         if (segment == nullptr) {
             return Traced(name, args, -1);
         }
@@ -490,10 +647,17 @@ int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
             }
             return text + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
         };
+        CheckNotAfterSummary(name);
+        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
         if (value == nullptr) {
+            Violation(name, "attribute record is null", "an AttributeValue of kind 2 with a text");
             return Traced(name, args, -1);
         }
-        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        if (value->kind != kVekAttributeText) {
+            Violation(name, "attribute kind " + std::to_string(value->kind), "2 (text)");
+        }
+        CheckText(name, value->text);
         // Text attributes are the only kind this host keeps.
         if (segment == nullptr || value->kind != kVekAttributeText || value->text == nullptr) {
             return Traced(name, args, -1);
@@ -511,6 +675,13 @@ int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(number); };
         sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        if (segment == nullptr) {
+            Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
+                      "a segment of the drawing (none is asked about once deleted)");
+        }
+        if (value == nullptr) {
+            Violation(name, "attribute record is null", "an AttributeValue to fill");
+        }
         if (segment == nullptr || value == nullptr) {
             return Traced(name, args, -1);
         }
@@ -558,6 +729,8 @@ int VekSgmDeleteSegment(int segmentId) {
         // Marks the slot only, and the holes forget the segment: a pass of
         // deletes never moves the rest of the drawing.
         if (!host.drawing.RemoveSegment(segmentId)) {
+            Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
+                      "a segment of the drawing, deleted once");
             return Traced(name, args, -1);
         }
         host.ForgetSegment(segmentId);

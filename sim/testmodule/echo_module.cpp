@@ -1,9 +1,11 @@
 // A tiny module for testing the harness end to end: it registers, prompts,
-// walks the selection and draws one line. Some events misbehave on purpose.
+// walks the selection and draws one line. Some events misbehave on purpose,
+// and events 30 and up each make one call outside the host contract.
 #include "host/VekLib.h"
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,96 @@ void DrawLine(int length) {
     tag.kind = kVekAttributeText;
     tag.text = "Echo";
     ::VekSgmSetAttribute(segment, kEchoTagNumber, &tag);
+}
+
+int EchoExecute(int event);
+
+int OwnLine() {
+    const int segment = ::VekSgmCreateSegment(0, 0);
+    FigureRecord line{};
+    line.type = kVekLine;
+    return ::VekFigCreateFigure(segment, &line);
+}
+
+// Events 30 and up break the host contract, one call each.
+int BreakContract(int event) {
+    HoleSegmentEntry entries[20];
+    std::vector<FigureRecord> records(100);
+    switch (event) {
+    case 30:
+        ::VekEvtSetEventMask(16);
+        return kVekHandled;
+    case 31: {
+        PickObject pick{{16, 65538, 0, 1}};
+        ::VekEvtSetObject(&pick);
+        return kVekHandled;
+    }
+    case 32:
+        ::VekCtlSetExecuteFunc(EchoExecute, "x");
+        return kVekHandled;
+    case 33:
+        ::VekIddCloseSelIdData(::VekIddOpenSelIdData(0));
+        return kVekHandled;
+    case 34:
+        ::VekHolGetHoleSegmentId(1, entries, 19);
+        return kVekHandled;
+    case 35:
+        ::VekHolGetHoleSegmentId(1, entries, 20);
+        ::VekFigGetFigure2(&entries[0], records.data(), 99);
+        return kVekHandled;
+    case 36:
+        ::VekSgmCreateSegment(0, 1);
+        return kVekHandled;
+    case 37: {
+        LineAttribute pen{};
+        pen.one = 0;
+        ::VekFigSetLineType2(OwnLine(), &pen);
+        return kVekHandled;
+    }
+    case 38: {
+        const intptr_t list = ::VekIddOpenSelIdData(1);
+        ::VekDlgMessageBox("요약");
+        ::VekIddCloseSelIdData(list);
+        return kVekHandled;
+    }
+    case 39:
+        ::VekDlgMessageBox("요약");
+        ::VekSgmCreateSegment(0, 0);
+        return kVekHandled;
+    case 40: {
+        const int segment = ::VekElmGetSegment(OwnLine());
+        ::VekSgmDeleteSegment(segment);
+        AttributeValue value{};
+        ::VekSgmGetAttribute(segment, kEchoTagNumber, &value);
+        return kVekHandled;
+    }
+    case 41: {
+        const int segment = ::VekElmGetSegment(OwnLine());
+        ::VekSgmDeleteSegment(segment);
+        ::VekSgmDeleteSegment(segment);
+        return kVekHandled;
+    }
+    case 42:
+        return kVekReadyReplaced;
+    case 43: {
+        const intptr_t list = ::VekIddOpenSelIdData(1);
+        SelectionEntry entry{};
+        ::VekIddGetHeadSelIdData(list, &entry);
+        ::VekIddCloseSelIdData(list);
+        ElementRef unswapped{entry.segment, entry.second};
+        ::VekHolGetHoleId(&unswapped);
+        return kVekHandled;
+    }
+    case 44: {
+        ::VekHolGetHoleSegmentId(1, entries, 20);
+        FigureRecord line{};
+        line.type = kVekLine;
+        ::VekFigCreateFigure(entries[0].value[0], &line);
+        return kVekHandled;
+    }
+    default:
+        return kVekUnhandled;
+    }
 }
 
 // Deliberately not noexcept: some events stand for a faulty module.
@@ -97,7 +189,7 @@ int EchoExecute(int event) {
         return kVekHandled;
     }
     default:
-        return kVekUnhandled;
+        return BreakContract(event);
     }
 }
 

@@ -237,8 +237,9 @@ class MissingMasterTest(unittest.TestCase):
 
 @unittest.skipUnless(HAS_DIALOG, "the delete modes are chosen in the main dialog, which this build lacks")
 class DeleteCommandTest(unittest.TestCase):
-    """Each mode over the drawn plate: the hole pick is left in the selection
-    list, the mode's own pick is added, and only the mode's figures go."""
+    """Each mode over the drawn plate: the mode empties the selection the hole
+    pick left, its own pick of the whole drawing follows, and only the mode's
+    figures go."""
 
     @classmethod
     def setUpClass(cls):

@@ -252,13 +252,13 @@ class MasterFiles(FaultMatrix):
             first, third = first + "\n", third + "\n"
             kind = "bolts" if bolt_file else "plugs"
             none_of_kind = {kind: set(), **({"heads": set()} if bolt_file else {})}
-            zero_sized = {"bolt_across": 0, "head": 0} if bolt_file else {"plug_across": 0}
             error = BOLT_FILE_ERROR if bolt_file else PLUG_FILE_ERROR
             cases = {
                 "missing": (None, error),
                 "a directory": ("dir", error),
                 "empty": ("", expected(**none_of_kind)),
-                "binary garbage": (garbage(), expected(**zero_sized)),
+                # Rows of zeros: no width to draw with, so the kind gets nothing.
+                "binary garbage": (garbage(), expected(**none_of_kind)),
                 "CR LF line ends": (rows.replace("\n", "\r\n"), expected()),
                 "a 1 MB line before the rows": (first + second + " " + "x" * MEGABYTE + "\n" + third, expected()),
                 "a 1 MB last line without line end": (first + second + "x" * MEGABYTE, expected()),

@@ -84,8 +84,9 @@ class HarnessTest(unittest.TestCase):
         new = drawing["segments"][-1]
         self.assertEqual(new["layer"], 910)
         self.assertEqual(new["attributes"], {"8888": "Echo"})
+        self.assertEqual(new["created"], [0, 0])
         self.assertEqual(new["figures"], [{"id": 106, "type": 1, "x1": 0, "y1": 0, "x2": 4, "y2": 4,
-                                           "color": 5, "linetype": 1}])
+                                           "color": 5, "linetype": 1, "penflag": 1}])
         self.assertEqual(drawing["holes"][1]["items"], [{"code": 451, "diameter": 8.5}, {"code": 401, "diameter": 12}])
 
         svg = ET.fromstring(run.read("out.svg"))

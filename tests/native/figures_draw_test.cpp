@@ -320,6 +320,50 @@ TEST_F(FigureTest, AnEmptyTableDrawsNothing) {
     EXPECT_TRUE(NewSegments().empty());
 }
 
+struct WidthCase {
+    const char* name;
+    double width;
+    bool draws;
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
+
+class RowWidthTest : public FigureTest, public testing::WithParamInterface<WidthCase> {};
+
+// A row without a positive width across flats (a line of zeros) draws
+// nothing, not even the head, and counts nothing; the next item still draws.
+TEST_P(RowWidthTest, OnlyAPositiveWidthAcrossFlatsDrawsAndCounts) {
+    const WidthCase& c = GetParam();
+    FillTable(BoltTable, {{1, 8, 13, c.width}, {2, 12, 18, 19}});
+    FillTable(ScrewPlugTable, {{1, 8, 0, c.width}, {2, 12, 0, 14}});
+    Load(HoleDrawing({{401, 8}, {402, 12}, {460, 8}}));
+    int32_t bolts = 0;
+    int32_t plugs = 0;
+    ASSERT_TRUE(DrawBoltFigure(1, bolts));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_EQ(bolts, c.draws ? 2 : 1);
+    EXPECT_EQ(plugs, c.draws ? 1 : 0);
+    const auto added = NewSegments();
+    ASSERT_EQ(added.size(), c.draws ? 5u : 2u);
+    const size_t next = c.draws ? 2 : 0;
+    if (c.draws) {
+        ExpectHexagon(*added[0], {10, 20}, c.width, 3, 4, 910, 8888, "HexBolt1");
+        ExpectHead(*added[1], {10, 20}, 6.5, 5, 6, 910);
+    }
+    ExpectHexagon(*added[next], {10, 20}, 19, 3, 4, 910, 8888, "HexBolt1");
+    ExpectHead(*added[next + 1], {10, 20}, 9, 5, 6, 910);
+    if (c.draws) {
+        ExpectHexagon(*added[4], {10, 20}, c.width, 7, 8, 920, 8889, "HexBolt2");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RowWidthTest,
+                         testing::Values(WidthCase{"zero", 0.0, false}, WidthCase{"negative", -13.0, false},
+                                         WidthCase{"negative_zero", -0.0, false},
+                                         WidthCase{"smallest_positive", 1e-300, true},
+                                         WidthCase{"ordinary", 13.0, true}),
+                         [](const testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
+
 struct FigureFault {
     const char* name;
     std::string json;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -188,5 +189,76 @@ TEST_F(HoleAccessTest, RadiiOfAnUnreadableHoleLeaveTheArraysAlone) {
     EXPECT_EQ(radii, std::vector<double>{7});
     EXPECT_EQ(codes, std::vector<uint32_t>{8});
 }
+
+} // namespace
+
+namespace {
+
+// Hole 1 over `segments` segments of one line each but the last, which holds
+// `figures` figures: lines, and the circle (centre 7, 8) as the very last one.
+std::string LimitDrawing(int segments, int figures) {
+    std::string json = R"({"segments":[)";
+    int id = 1000;
+    for (int s = 1; s <= segments; ++s) {
+        json += (s > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(s) + R"(,"figures":[)";
+        const int count = s == segments ? figures : 1;
+        for (int f = 1; f <= count; ++f) {
+            const bool circle = s == segments && f == count;
+            json += (f > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(++id) +
+                    (circle ? R"(,"type":2,"cx":7,"cy":8,"r":3})" : R"(,"type":1,"x1":0,"y1":0,"x2":1,"y2":1})");
+        }
+        json += "]}";
+    }
+    json += R"(],"holes":[{"id":1,"status":0,"segments":[)";
+    for (int s = 1; s <= segments; ++s) {
+        json += (s > 1 ? "," : "") + std::to_string(s);
+    }
+    return json + R"(],"items":[{"code":401,"diameter":10}]}]})";
+}
+
+struct LimitCase {
+    const char* name;
+    int segments;
+    int figures;
+    bool found; // the circle lies within what the capacities let the host hand over
+    const char* lastQuery;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class CapacityLimitTest : public HoleAccessTest, public testing::WithParamInterface<LimitCase> {};
+
+// The host fills as many entries as the capacity passed: the buffers must hold
+// exactly that many, and what lies beyond is never seen.
+TEST_P(CapacityLimitTest, TheHostFillsUpToTheCapacityAndNothingBeyondIsSeen) {
+    const LimitCase& c = GetParam();
+    Load(LimitDrawing(c.segments, c.figures));
+    Point center{-1, -1};
+    EXPECT_EQ(GetHoleCenter(1, center), c.found);
+    if (c.found) {
+        EXPECT_EQ(center.x, 7);
+        EXPECT_EQ(center.y, 8);
+    }
+    std::vector<std::string> queries;
+    for (const std::string& line : host.trace) {
+        if (line.rfind("VekHolGetHoleSegmentId", 0) == 0 || line.rfind("VekFigGetFigure2", 0) == 0) {
+            queries.push_back(line);
+        }
+    }
+    ASSERT_FALSE(queries.empty());
+    EXPECT_EQ(queries.front(), "VekHolGetHoleSegmentId(1, 20) = " + std::to_string(std::min(c.segments, 20)));
+    EXPECT_EQ(queries.back(), c.lastQuery);
+    EXPECT_EQ(queries.size(), 1u + std::min(c.segments, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, CapacityLimitTest,
+    testing::Values(LimitCase{"twenty_segments", 20, 1, true, "VekFigGetFigure2({20, 1}, 100) = 1"},
+                    LimitCase{"twenty_one_segments", 21, 1, false, "VekFigGetFigure2({20, 1}, 100) = 1"},
+                    LimitCase{"a_hundred_figures", 1, 100, true, "VekFigGetFigure2({1, 1}, 100) = 100"},
+                    LimitCase{"a_hundred_and_one_figures", 1, 101, false, "VekFigGetFigure2({1, 1}, 100) = 100"},
+                    LimitCase{"both_at_the_limit", 20, 100, true, "VekFigGetFigure2({20, 1}, 100) = 100"},
+                    LimitCase{"both_one_over", 21, 101, false, "VekFigGetFigure2({20, 1}, 100) = 1"}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

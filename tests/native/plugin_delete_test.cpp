@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -139,17 +141,19 @@ void PrintTo(const ReadyCase& c, std::ostream* os) { *os << c.name; }
 
 class DeleteReadyTest : public DeleteCommandTest, public testing::WithParamInterface<ReadyCase> {};
 
-TEST_P(DeleteReadyTest, ArmsTheModesPickWithoutTouchingTheSelection) {
+// The hole pick's entries are gone before the delete pick starts.
+TEST_P(DeleteReadyTest, EmptiesTheSelectionThenArmsTheModesPick) {
     Pick(4, 41);
+    Pick(1, 11);
     host.trace.clear();
     EXPECT_EQ(GetParam().ready(), 0);
     EXPECT_EQ(host.eventMask, 32);
     EXPECT_EQ(host.compare, GetParam().compare);
     EXPECT_EQ(host.execute, &DeleteExecute);
     EXPECT_FALSE(host.pickArmed);
-    EXPECT_EQ(host.selection.size(), 1u);
-    const std::vector<std::string> order{"VekEvtSetEventMask", "VekEvtSetCompareFunction", "VekMsgPutCursorMessage",
-                                         "VekMsgPutMessage", "VekCtlSetExecuteFunc"};
+    EXPECT_TRUE(host.selection.empty());
+    const std::vector<std::string> order{"VekIddClearSysIdData",   "VekEvtSetEventMask", "VekEvtSetCompareFunction",
+                                         "VekMsgPutCursorMessage", "VekMsgPutMessage",   "VekCtlSetExecuteFunc"};
     ASSERT_EQ(host.trace.size(), order.size()) << testing::PrintToString(host.trace);
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_NE(host.trace[i].find(order[i]), std::string::npos) << host.trace[i];
@@ -256,5 +260,63 @@ INSTANTIATE_TEST_SUITE_P(Modes, PickAndDeleteTest,
                                          PickCase{"bolt", DeleteBoltReady, {1, 2, 12}},
                                          PickCase{"screw", DeleteScrewReady, {3, 9}}),
                          [](const testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct ListCase {
+    const char* name;
+    VekReadyFunc ready;
+    std::vector<std::pair<int, int>> entries; // {segment, element} as the pick left them
+    std::set<int> deleted;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionListTest : public DeleteCommandTest, public testing::WithParamInterface<ListCase> {};
+
+// One delete per segment, and once a segment is gone nothing is asked about it.
+TEST_P(SelectionListTest, DeletesEachTaggedSegmentOnceAndNeverAsksAboutADeletedOne) {
+    const ListCase& c = GetParam();
+    c.ready();
+    for (const auto& [segment, element] : c.entries) {
+        Pick(segment, element);
+    }
+    host.trace.clear();
+    EXPECT_EQ(DeleteExecute(kVekEventProcess), kVekHandled);
+    std::set<int> gone;
+    std::map<int, int> deletes;
+    for (const std::string& line : host.trace) {
+        int segment = 0;
+        if (std::sscanf(line.c_str(), "VekSgmDeleteSegment(%d)", &segment) == 1) {
+            ++deletes[segment];
+            gone.insert(segment);
+        } else if (std::sscanf(line.c_str(), "VekSgmGetAttribute(%d,", &segment) == 1) {
+            EXPECT_EQ(gone.count(segment), 0u) << "asked about deleted segment " << segment << ": " << line;
+        }
+    }
+    EXPECT_EQ(gone, c.deleted);
+    for (const auto& [segment, count] : deletes) {
+        EXPECT_EQ(count, 1) << "segment " << segment;
+    }
+    EXPECT_EQ(SegmentIds().size(), host.loaded.segments.size() - c.deleted.size());
+    for (const int id : c.deleted) {
+        EXPECT_EQ(SegmentIds().count(id), 0u) << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SelectionListTest,
+    testing::Values(
+        ListCase{"empty", DeleteAllReady, {}, {}},
+        ListCase{"a_hexagon_line_and_its_head", DeleteAllReady, {{1, 11}, {2, 21}}, {1, 2}},
+        ListCase{"one_segment_through_every_element", DeleteAllReady, {{1, 11}, {1, 12}, {1, 11}}, {1}},
+        ListCase{"entries_of_one_segment_apart", DeleteBoltReady, {{1, 11}, {4, 41}, {1, 12}}, {1}},
+        ListCase{"a_plug_twice_in_the_bolt_mode", DeleteBoltReady, {{3, 31}, {3, 32}}, {}},
+        ListCase{"screw_mode_over_a_mix", DeleteScrewReady, {{3, 31}, {1, 11}, {3, 32}, {9, 91}, {3, 31}}, {3, 9}},
+        ListCase{"both_tags_twice", DeleteAllReady, {{12, 121}, {12, 121}}, {12}},
+        ListCase{"untagged_and_near_misses_only", DeleteAllReady, {{4, 41}, {5, 51}, {13, 131}, {4, 41}}, {}}),
+    [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 } // namespace

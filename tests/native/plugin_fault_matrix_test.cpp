@@ -488,11 +488,12 @@ TEST_P(MasterFileFaultTest, GivesTheExpectedOutcome) {
         }
         break;
     case MasterFault::Garbage:
-        // Every row reads as zeros, and a row of zeros applies to every hole.
+        // Every row reads as zeros: a row of zeros applies to every hole but
+        // has no width to draw with, so the kind gets nothing.
         WriteMaster(name, Garbage());
-        (c.boltFile ? expected.boltAcross : expected.plugAcross) = 0;
+        (c.boltFile ? expected.bolts : expected.plugs).clear();
         if (c.boltFile) {
-            expected.headDiameter = 0;
+            expected.heads.clear();
         }
         break;
     case MasterFault::LongLineBeforeRows:

@@ -44,6 +44,7 @@ TEST_P(StartupTest, RegistersTheCallbacksAndSetsTheBaseFolderOnlyOnSuccess) {
     EXPECT_EQ(host.registeredReady, &CreateReady);
     EXPECT_EQ(host.preStart, &PreStart);
     EXPECT_EQ(host.noOp, &NoOpCallback);
+    EXPECT_TRUE(host.violations.empty()) << testing::PrintToString(host.violations);
     EXPECT_EQ(host.registeredArg, kHostArg);
     EXPECT_EQ(BaseFolder, GetParam().baseFolder);
 }

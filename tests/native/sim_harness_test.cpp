@@ -47,9 +47,12 @@ int DemoReady() {
     return 0;
 }
 
+int DemoPreStart() { return 0; }
+void DemoNoOp() {}
+
 int DemoStartup(intptr_t, intptr_t, intptr_t, intptr_t hostArg) {
     ++gStartups;
-    return VekCtlRegisterVekLib2(DemoReady, nullptr, nullptr, hostArg) > 0 ? 0 : -1;
+    return VekCtlRegisterVekLib2(DemoReady, DemoPreStart, DemoNoOp, hostArg) > 0 ? 0 : -1;
 }
 
 struct Result {

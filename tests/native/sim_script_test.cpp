@@ -40,6 +40,8 @@ int FakePreStart() {
     return gPreStartResult;
 }
 
+void FakeNoOp() {}
+
 int CirclesOnly(int element) {
     gCalls.push_back("compare " + std::to_string(element));
     return VekElmGetType(element) == kVekCircle ? 1 : 0;
@@ -50,7 +52,7 @@ int AnswersTwo(int) { return 2; }
 int ThrowingExecute(int) { throw std::runtime_error("module bug"); }
 
 int FakeStartup(intptr_t, intptr_t, intptr_t, intptr_t hostArg) {
-    return VekCtlRegisterVekLib2(FakeReady, FakePreStart, nullptr, hostArg) > 0 ? 0 : -1;
+    return VekCtlRegisterVekLib2(FakeReady, FakePreStart, FakeNoOp, hostArg) > 0 ? 0 : -1;
 }
 
 constexpr const char* kDrawing = R"({"segments": [
@@ -130,7 +132,10 @@ TEST_F(SimScript, ConfirmFollowsWhatEventSevenAnswers) {
     };
     const Case cases[] = {
         {kVekHandled, {"execute 7", "execute 0"}, {"result: event 7 -> 0", "result: event 0 -> 3"}},
-        {kVekReadyReplaced, {"execute 7", "other ready"}, {"result: event 7 -> 2", "result: ready -> 5"}},
+        {kVekReadyReplaced,
+         {"execute 7", "other ready"},
+         {"result: event 7 -> 2", "contract: ready(): returned 5; the contract says a ready function returns 0",
+          "result: ready -> 5"}},
         {kVekUnhandled, {"execute 7"}, {"result: event 7 -> 3"}},
     };
     for (const Case& c : cases) {
@@ -292,7 +297,7 @@ TEST_F(SimScript, CallbacksAreMarkedInTheTrace) {
     host.LoadModule(FakeStartup);
     Run("start");
     const std::vector<std::string> expected = {"> prestart()", "< prestart() = 0", "> ready()",
-                                               "VekCtlSetExecuteFunc(fn3, \"\") = 0", "< ready() = 0"};
+                                               "VekCtlSetExecuteFunc(fn4, \"\") = 0", "< ready() = 0"};
     ASSERT_GE(host.trace.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(host.trace.end() - expected.size(), host.trace.end()), expected);
 }

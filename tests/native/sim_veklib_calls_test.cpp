@@ -107,7 +107,8 @@ TEST_F(SimVekLibCalls, TextsArePrintedAsUtf8WithLineFeedsShownAsBackslashN) {
         ASSERT_EQ(host.output.size(), 1u);
         EXPECT_EQ(host.output[0], std::string(c.prefix) + "구멍 1\\n2\\r\\n3");
         EXPECT_EQ(c.call(nullptr), -1);
-        EXPECT_EQ(host.output.size(), 1u) << "a null text prints nothing";
+        ASSERT_EQ(host.output.size(), 2u) << "a null text prints nothing but the violation";
+        EXPECT_EQ(host.output[1].rfind("contract: ", 0), 0u) << host.output[1];
     }
 }
 
@@ -147,6 +148,9 @@ TEST_F(SimVekLibCalls, SelectionListsWalkTheEntriesAndEndWithMinusOne) {
     EXPECT_EQ(VekIddCloseSelIdData(list), 0);
     EXPECT_EQ(VekIddCloseSelIdData(other), 0);
     EXPECT_EQ(VekIddGetHeadSelIdData(list, &entry), -1) << "a closed list has no entries";
+    // An unknown handle, a null buffer and the closed list are outside the contract.
+    EXPECT_EQ(host.violations.size(), 3u) << testing::PrintToString(host.violations);
+    host.violations.clear();
     EXPECT_TRUE(host.CheckHoleRecords());
 
     EXPECT_EQ(VekIddClearSysIdData(), 0);
@@ -218,6 +222,8 @@ TEST_F(SimVekLibCalls, HoleDataFillsStatusAndItemsOrLeavesTheRecordUntouched) {
         EXPECT_EQ(std::memcmp(&untouched, &copy, sizeof copy), 0) << "hole " << hole;
     }
     EXPECT_EQ(VekHolGetHoleData(1, nullptr), -1);
+    EXPECT_EQ(host.violations.size(), 1u) << testing::PrintToString(host.violations);
+    host.violations.clear();
     EXPECT_TRUE(host.CheckHoleRecords());
 }
 
@@ -465,6 +471,9 @@ TEST_F(SimVekLibCalls, EveryCallAddsExactlyOneTraceLineNamedAfterIt) {
         ASSERT_EQ(host.trace.size(), before + 1) << name;
         EXPECT_EQ(host.trace.back().rfind(std::string(name) + "(", 0), 0u) << host.trace.back();
     }
+    // Some of these break the contract (a pen without its 1, figures in the
+    // host's own segments): that has tests of its own, this one is the trace.
+    host.violations.clear();
     EXPECT_TRUE(host.CheckHoleRecords());
 }
 
