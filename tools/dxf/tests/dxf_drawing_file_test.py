@@ -34,6 +34,9 @@ CASES = [
     '{"segments":[{"id":1,"attributes":{"1":"구멍"}}]}'.encode(),
     b'{"segments":[{"id":1}],"holes":[{"id":2,"status":3,"segments":[],"items":[],"fault":"read"}]}',
     circle_with('"color":2147483647').encode(),
+    # What the host's result files keep of the module's calls.
+    segs('{"id":1,"created":[0,0],"figures":[{"id":1,"type":2,"cx":0,"cy":0,"r":1,"penflag":1}]}').encode(),
+    segs('{"id":1,"created":[-2147483648,2147483647]}').encode(),
     # Bad JSON.
     b"", b"   ", b"[", b"{", b'{"segments":[}', b'{"segments":[]', b"{} x", b"{}{}", b"nul", b'{"a":tru}',
     b'{"segments":[01]}', b'{"segments":[1.]}', b'{"segments":[1e]}', b'{"segments":[-]}', b'{"segments":[1x]}',
@@ -58,6 +61,9 @@ CASES = [
     segs('{"id":1,"figures":[{"id":1,"type":1,"x1":0,"y1":0,"x2":1}]}').encode(),
     segs('{"id":1,"figures":[{"id":1,"type":2,"cx":0,"cy":0,"r":1,"x1":0}]}').encode(),
     segs('{"id":1,"figures":[{"id":1,"type":1.5}]}').encode(),
+    segs('{"id":1,"created":[0]}').encode(), segs('{"id":1,"created":[0,0,0]}').encode(),
+    segs('{"id":1,"created":{}}').encode(), segs('{"id":1,"created":[0,0.5]}').encode(),
+    circle_with('"penflag":"1"').encode(), circle_with('"penflag":2147483648').encode(),
     segs('{"id":1,"figures":[{"id":1,"type":null}]}').encode(),
     segs('{"id":1,"figures":[{"id":1,"type":2,"cx":"0","cy":0,"r":1}]}').encode(),
     circle_with('"color":1.5').encode(), circle_with('"linetype":-2147483649').encode(),

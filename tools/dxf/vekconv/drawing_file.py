@@ -347,7 +347,7 @@ def parse_json(data):
 
 
 class Figure:
-    __slots__ = ("id", "type", "v", "color", "linetype")
+    __slots__ = ("id", "type", "v", "color", "linetype", "penflag")
 
     def __init__(self, fid=0, ftype=0, v=(0.0, 0.0, 0.0, 0.0), color=0, linetype=0):
         self.id = fid
@@ -355,6 +355,7 @@ class Figure:
         self.v = list(v) + [0.0] * (4 - len(v))
         self.color = color
         self.linetype = linetype
+        self.penflag = None  # the pen record's flag, when the module set a pen
 
 
 class Segment:
@@ -364,6 +365,7 @@ class Segment:
         self.attributes = {}  # number -> text, or None for a null attribute
         self.figures = []
         self.fault = ""
+        self.created = None  # the two creation arguments of a segment the module made
 
 
 class Hole:
@@ -499,7 +501,8 @@ class _Reader:
             return (name, required, lambda c, p: f.v.__setitem__(index, self.number(c, p)))
 
         common = [("id", True, read_id), ("type", True, lambda c, p: self.int32(c, p))]
-        tail = [("color", False, _into(f, "color", self.int32)), ("linetype", False, _into(f, "linetype", self.int32))]
+        tail = [("color", False, _into(f, "color", self.int32)), ("linetype", False, _into(f, "linetype", self.int32)),
+                ("penflag", False, _into(f, "penflag", self.int32))]
         if f.type == CIRCLE:
             self.read_object(v, path, "a circle (type 2)",
                              common + [coord("cx", 0, True), coord("cy", 1, True), coord("r", 2, True)] + tail)
@@ -518,8 +521,16 @@ class _Reader:
             ("attributes", False, lambda c, p: self.attributes(c, p, s)),
             ("figures", False, lambda c, p: self.read_array(c, p, lambda i, ip: self.figure(i, ip, s))),
             ("fault", False, _into(s, "fault", lambda c, p: self.fault(c, p, "figures", "nofigures"))),
+            ("created", False, _into(s, "created", self.created)),
         ])
         drawing.segments.append(s)
+
+    def created(self, v, path):
+        values = []
+        self.read_array(v, path, lambda item, ip: values.append(self.int32(item, ip)))
+        if len(values) != 2:
+            self.fail(v.line, path, "two integers, the arguments the segment was created with")
+        return tuple(values)
 
     def hole(self, v, path, drawing):
         h = Hole()
@@ -696,8 +707,10 @@ def drawing_to_json(drawing):
                 geo = f'"cx":{_number(f.v[0])},"cy":{_number(f.v[1])},"r":{_number(f.v[2])}'
             else:
                 geo = ",".join(f'"{n}":{_number(f.v[k])}' for k, n in enumerate(("x1", "y1", "x2", "y2")))
-            figs.append(f'{{"id":{f.id},"type":{f.type},{geo},"color":{f.color},"linetype":{f.linetype}}}')
-        parts.append(',"figures":[' + ",".join(figs) + "]}")
+            pen = "" if f.penflag is None else f',"penflag":{f.penflag}'
+            figs.append(f'{{"id":{f.id},"type":{f.type},{geo},"color":{f.color},"linetype":{f.linetype}{pen}}}')
+        created = "" if s.created is None else f',"created":[{s.created[0]},{s.created[1]}]'
+        parts.append(',"figures":[' + ",".join(figs) + "]" + created + "}")
         lines.append("  " + "".join(parts) + ("," if i + 1 < len(drawing.segments) else ""))
     lines.append('],"holes":[')
     for i, h in enumerate(drawing.holes):
