@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -19,6 +20,14 @@ std::string FieldPath(const std::string& parent, std::string_view key) {
     }
     path += key;
     return path;
+}
+
+std::string Path::Text() const {
+    if (parent == nullptr) {
+        return "";
+    }
+    const std::string above = parent->Text();
+    return item ? ItemPath(above, index) : FieldPath(above, key);
 }
 
 std::string ErrorAt(int line, const std::string& path, std::string_view message) {
@@ -46,32 +55,167 @@ namespace {
 // exhaust the stack.
 constexpr int kMaxDepth = 64;
 
+// The keys of one object so far: a few are compared in turn, many are
+// looked up, so no object costs more than its size, and a small one no
+// allocation.
+class KeySet {
+  public:
+    // fields: the object's count fields before this one.
+    bool Insert(const Field* fields, size_t count, const std::string& key) {
+        if (mMany) {
+            return mMany->insert(key).second;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (SameKey(fields[i].key, key)) {
+                return false;
+            }
+        }
+        if (count >= kFew) {
+            mMany = std::make_unique<std::set<std::string, std::less<>>>();
+            for (size_t i = 0; i < count; ++i) {
+                mMany->insert(fields[i].key);
+            }
+            mMany->insert(key);
+        }
+        return true;
+    }
+
+  private:
+    static constexpr size_t kFew = 12;
+    std::unique_ptr<std::set<std::string, std::less<>>> mMany;
+};
+
 class Parser {
   public:
     explicit Parser(std::string_view text) : mText(text) {}
 
     bool ParseDocument(Value& root, std::string& error) {
+        if (!Begin(error)) {
+            return false;
+        }
+        if (!ParseValue(root, mTop, 0, error)) {
+            return false;
+        }
+        return End(error);
+    }
+
+    bool ParseTopLevel(TopLevelHandler& handler, std::string& error) {
+        if (!Begin(error)) {
+            return false;
+        }
+        if (Peek() != '{') {
+            Value top;
+            if (!ParseValue(top, mTop, 0, error) || !End(error)) {
+                return false;
+            }
+            handler.OnTop(std::move(top));
+            return true;
+        }
+        ++mPos;
+        SkipSpace();
+        if (Peek() == '}') {
+            ++mPos;
+            return End(error);
+        }
+        KeySet keys;
+        std::vector<Field> seen; // keys only
+        while (true) {
+            if (Peek() != '"') {
+                return Fail(error, mTop, "expected a field name in quotes, found " + Describe(Peek()));
+            }
+            const int keyLine = mLine;
+            std::string key;
+            if (!ParseString(key, mTop, error)) {
+                return false;
+            }
+            const Path fieldPath = FieldOf(mTop, key);
+            if (!keys.Insert(seen.data(), seen.size(), key)) {
+                return Fail(error, fieldPath, "the field is given twice");
+            }
+            SkipSpace();
+            if (Peek() != ':') {
+                return Fail(error, fieldPath, "expected ':' after the field name, found " + Describe(Peek()));
+            }
+            ++mPos;
+            SkipSpace();
+            seen.push_back(Field{key, keyLine, {}});
+            const bool stream = handler.OnField(key, keyLine);
+            if (stream && Peek() == '[') {
+                if (!StreamArray(key, fieldPath, handler, error)) {
+                    return false;
+                }
+            } else {
+                Value value;
+                if (!ParseValue(value, fieldPath, 1, error)) {
+                    return false;
+                }
+                handler.OnValue(key, std::move(value));
+            }
+            SkipSpace();
+            if (Peek() == ',') {
+                ++mPos;
+                SkipSpace();
+                continue;
+            }
+            if (Peek() == '}') {
+                ++mPos;
+                return End(error);
+            }
+            return Fail(error, mTop, "expected ',' or '}' after a field, found " + Describe(Peek()));
+        }
+    }
+
+  private:
+    bool Begin(std::string& error) {
         // A UTF-8 byte order mark is what some editors put first.
         if (mText.substr(0, 3) == "\xEF\xBB\xBF") {
             mPos = 3;
         }
         SkipSpace();
         if (mPos == mText.size()) {
-            return Fail(error, "", "the file holds no JSON value");
-        }
-        if (!ParseValue(root, "", 0, error)) {
-            return false;
-        }
-        SkipSpace();
-        if (mPos != mText.size()) {
-            return Fail(error, "", "unexpected text after the end of the document");
+            return Fail(error, mTop, "the file holds no JSON value");
         }
         return true;
     }
 
-  private:
-    bool Fail(std::string& error, const std::string& path, std::string_view message) {
-        error = ErrorAt(mLine, path, message);
+    bool End(std::string& error) {
+        SkipSpace();
+        if (mPos != mText.size()) {
+            return Fail(error, mTop, "unexpected text after the end of the document");
+        }
+        return true;
+    }
+
+    // The array of a top field (depth 1), its items (depth 2) handed over one by one.
+    bool StreamArray(const std::string& key, const Path& path, TopLevelHandler& handler, std::string& error) {
+        ++mPos;
+        SkipSpace();
+        if (Peek() == ']') {
+            ++mPos;
+            return true;
+        }
+        Value item;
+        for (size_t index = 0;; ++index) {
+            if (!ParseValue(item, ItemOf(path, index), 2, error)) {
+                return false;
+            }
+            handler.OnItem(key, index, item);
+            SkipSpace();
+            if (Peek() == ',') {
+                ++mPos;
+                SkipSpace();
+                continue;
+            }
+            if (Peek() == ']') {
+                ++mPos;
+                return true;
+            }
+            return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
+        }
+    }
+
+    bool Fail(std::string& error, const Path& path, std::string_view message) {
+        error = ErrorAt(mLine, path.Text(), message);
         return false;
     }
 
@@ -100,9 +244,23 @@ class Parser {
         return std::string("'") + c + "'";
     }
 
-    bool ParseValue(Value& out, const std::string& path, int depth, std::string& error) {
+    // out may hold an earlier value: what it holds is reused, so that the
+    // items of a streamed array, alike in shape, cost no allocation after
+    // the first.
+    bool ParseValue(Value& out, const Path& path, int depth, std::string& error) {
         out.line = mLine;
+        out.boolean = false;
+        out.number = 0.0;
         const char c = Peek();
+        if (c != '"') {
+            out.text.clear();
+        }
+        if (c != '{') {
+            out.fields.clear();
+        }
+        if (c != '[') {
+            out.items.clear();
+        }
         if (c == '{' || c == '[') {
             if (depth >= kMaxDepth) {
                 return Fail(error, path, "nested too deeply");
@@ -129,26 +287,28 @@ class Parser {
         return Fail(error, path, "expected a value, found " + Describe(c));
     }
 
-    bool ParseObject(Value& out, const std::string& path, int depth, std::string& error) {
+    bool ParseObject(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Object;
         ++mPos;
         SkipSpace();
+        size_t count = 0;
         if (Peek() == '}') {
             ++mPos;
+            out.fields.clear();
             return true;
         }
-        std::set<std::string, std::less<>> keys;
+        KeySet keys;
         while (true) {
             if (Peek() != '"') {
                 return Fail(error, path, "expected a field name in quotes, found " + Describe(Peek()));
             }
-            Field field;
+            Field& field = count < out.fields.size() ? out.fields[count] : out.fields.emplace_back();
             field.line = mLine;
             if (!ParseString(field.key, path, error)) {
                 return false;
             }
-            const std::string fieldPath = FieldPath(path, field.key);
-            if (!keys.insert(field.key).second) {
+            const Path fieldPath = FieldOf(path, field.key);
+            if (!keys.Insert(out.fields.data(), count, field.key)) {
                 return Fail(error, fieldPath, "the field is given twice");
             }
             SkipSpace();
@@ -160,7 +320,7 @@ class Parser {
             if (!ParseValue(field.value, fieldPath, depth + 1, error)) {
                 return false;
             }
-            out.fields.push_back(std::move(field));
+            ++count;
             SkipSpace();
             if (Peek() == ',') {
                 ++mPos;
@@ -169,26 +329,28 @@ class Parser {
             }
             if (Peek() == '}') {
                 ++mPos;
+                out.fields.resize(count);
                 return true;
             }
             return Fail(error, path, "expected ',' or '}' after a field, found " + Describe(Peek()));
         }
     }
 
-    bool ParseArray(Value& out, const std::string& path, int depth, std::string& error) {
+    bool ParseArray(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Array;
         ++mPos;
         SkipSpace();
         if (Peek() == ']') {
             ++mPos;
+            out.items.clear();
             return true;
         }
-        while (true) {
-            Value item;
-            if (!ParseValue(item, ItemPath(path, out.items.size()), depth + 1, error)) {
+        for (size_t count = 0;;) {
+            Value& item = count < out.items.size() ? out.items[count] : out.items.emplace_back();
+            if (!ParseValue(item, ItemOf(path, count), depth + 1, error)) {
                 return false;
             }
-            out.items.push_back(std::move(item));
+            ++count;
             SkipSpace();
             if (Peek() == ',') {
                 ++mPos;
@@ -197,13 +359,14 @@ class Parser {
             }
             if (Peek() == ']') {
                 ++mPos;
+                out.items.resize(count);
                 return true;
             }
             return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
         }
     }
 
-    bool ParseNumber(Value& out, const std::string& path, std::string& error) {
+    bool ParseNumber(Value& out, const Path& path, std::string& error) {
         const size_t start = mPos;
         auto digits = [&] {
             const size_t from = mPos;
@@ -240,6 +403,10 @@ class Parser {
         }
         const char* first = mText.data() + start;
         const char* last = mText.data() + mPos;
+        out.kind = Kind::Number;
+        if (ExactlyShort(first, last, out.number)) {
+            return true;
+        }
         double value = 0.0;
         const auto [ptr, ec] = std::from_chars(first, last, value);
         if (ec != std::errc() || ptr != last || !std::isfinite(value)) {
@@ -247,6 +414,34 @@ class Parser {
         }
         out.kind = Kind::Number;
         out.number = value;
+        return true;
+    }
+
+    // Most numbers of a drawing are short: up to 15 digits and no exponent
+    // make an exact integer and an exact power of ten, so one division
+    // rounds as the full conversion would.
+    static bool ExactlyShort(const char* first, const char* last, double& value) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *first == '-';
+        int64_t digits = 0;
+        int count = 0;
+        int decimals = -1;
+        for (const char* p = first + (negative ? 1 : 0); p != last; ++p) {
+            if (*p == '.') {
+                decimals = 0;
+                continue;
+            }
+            if (*p < '0' || *p > '9' || ++count > 15) {
+                return false;
+            }
+            digits = digits * 10 + (*p - '0');
+            decimals += decimals >= 0 ? 1 : 0;
+        }
+        value = static_cast<double>(digits) / kPowers[decimals > 0 ? decimals : 0];
+        if (negative) {
+            value = -value;
+        }
         return true;
     }
 
@@ -326,7 +521,7 @@ class Parser {
         return length;
     }
 
-    bool ParseString(std::string& out, const std::string& path, std::string& error) {
+    bool ParseString(std::string& out, const Path& path, std::string& error) {
         ++mPos; // opening quote
         out.clear();
         while (true) {
@@ -353,8 +548,17 @@ class Parser {
                 continue;
             }
             if (c != '\\') {
-                out += static_cast<char>(c);
-                ++mPos;
+                // A run of plain characters in one append.
+                size_t end = mPos + 1;
+                while (end < mText.size()) {
+                    const auto next = static_cast<unsigned char>(mText[end]);
+                    if (next == '"' || next == '\\' || next < 0x20 || next >= 0x80) {
+                        break;
+                    }
+                    ++end;
+                }
+                out.append(mText.data() + mPos, end - mPos);
+                mPos = end;
                 continue;
             }
             ++mPos;
@@ -415,6 +619,7 @@ class Parser {
     std::string_view mText;
     size_t mPos = 0;
     int mLine = 1;
+    const Path mTop{};
 };
 
 } // namespace
@@ -422,6 +627,10 @@ class Parser {
 bool Parse(std::string_view text, Value& root, std::string& error) {
     root = Value{};
     return Parser(text).ParseDocument(root, error);
+}
+
+bool ParseTopLevel(std::string_view text, TopLevelHandler& handler, std::string& error) {
+    return Parser(text).ParseTopLevel(handler, error);
 }
 
 std::string Quoted(std::string_view text) {
