@@ -434,13 +434,13 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(previousFigureId) + ", " + FigureText(figure); };
         sim::Segment* segment = nullptr;
-        if (figure == nullptr || host.drawing.FindFigure(previousFigureId, &segment) == nullptr) {
+        size_t previous = 0;
+        if (figure == nullptr || host.drawing.FindFigure(previousFigureId, &segment, &previous) == nullptr) {
             return Traced(name, args, -1);
         }
         const int id = host.NewId();
-        const auto previous = std::find_if(segment->figures.begin(), segment->figures.end(),
-                                           [&](const sim::Figure& f) { return f.id == previousFigureId; });
-        segment->figures.insert(previous + 1, FigureFrom(*figure, id));
+        segment->figures.insert(segment->figures.begin() + static_cast<std::ptrdiff_t>(previous) + 1,
+                                FigureFrom(*figure, id));
         host.drawing.NoteFigure(id, segment->id);
         return Traced(name, args, id);
     });
