@@ -5,13 +5,11 @@
 #include "figures/figures.h"
 #include "master/master.h"
 
-#include <string_view>
 #include <vector>
 
 // Calls draw(center, row) per matching item; false when the hole cannot be read.
 template <typename Draw>
-bool ForEachMatchingRow(int holeId, std::string_view fromText, std::string_view toText, const DimensionTable& table,
-                        Draw&& draw) {
+bool ForEachMatchingRow(int holeId, const CodeRange& range, const DimensionTable& table, Draw&& draw) {
     Point center;
     if (!GetHoleCenter(holeId, center)) {
         return false;
@@ -21,7 +19,6 @@ bool ForEachMatchingRow(int holeId, std::string_view fromText, std::string_view 
     if (!GetHoleRadii(holeId, radii, codes)) {
         return false;
     }
-    const CodeRange range = MakeCodeRange(fromText, toText);
     for (size_t i = 0; i < radii.size(); ++i) {
         if (!CodeMatches(range, codes[i])) {
             continue;

@@ -5,10 +5,14 @@
 #include "settings/settings.h"
 
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount) {
-    return ForEachMatchingRow(holeId, PlugInSettings.mLayerFrom2, PlugInSettings.mLayerTo2, ScrewPlugTable,
-                              [&](Point center, const DimensionRow& row) {
-                                  const int segment = DrawPlugHexagon(center, row.mAcrossFlats);
-                                  ++plugCount;
-                                  TagSegment(segment, kPlugTagNumber, kPlugTagText);
-                              });
+    return DrawScrewPlugFigure(holeId, plugCount, MakeFigurePass());
+}
+
+bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, const FigurePass& pass) {
+    const LineAttribute pen = MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2);
+    return ForEachMatchingRow(holeId, pass.plugRange, ScrewPlugTable, [&](Point center, const DimensionRow& row) {
+        const int segment = DrawHexagon(center, row.mAcrossFlats, pen, pass.plugLayer);
+        ++plugCount;
+        TagSegment(segment, kPlugTagNumber, kPlugTagText);
+    });
 }
