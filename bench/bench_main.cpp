@@ -22,7 +22,7 @@ struct PassResult {
 template <typename Pass>
 PassResult RunOnce(const sim::Drawing& drawing, const std::vector<SelectionEntry>& selection, Pass pass) {
     bench::LoadedModule& module = bench::Module();
-    module.Reset(drawing, selection);
+    module.Reset(drawing, selection, true);
     pass();
     return PassResult{sim::WriteDrawingJson(module.host().drawing), module.host().trace, module.host().output};
 }

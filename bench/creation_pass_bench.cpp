@@ -1,5 +1,7 @@
-// The creation pass over many picked holes, and beside it the floor: the
-// same host calls without the module.
+// The creation pass over many picked holes beside its floor (the same host
+// calls without the module), both in every iteration, in turns: the two
+// figures of one repetition are measured side by side, so their ratio is
+// paired against whatever the machine did meanwhile.
 #include "bench/host_call_floor.h"
 #include "bench/module_fixture.h"
 #include "plugin/commands.h"
@@ -7,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <stdexcept>
 
 namespace bench {
 
@@ -35,35 +36,46 @@ const Prepared& Prepare(int holes, int entries) {
     return prepared;
 }
 
-template <typename Pass> void TimePass(benchmark::State& state, Pass pass) {
+template <typename Pass> double TimeOnce(const Prepared& prepared, Pass pass) {
+    LoadedModule& module = Module();
+    module.Reset(prepared.drawing, prepared.selection);
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    const auto stop = std::chrono::steady_clock::now();
+    const size_t drawn = module.host().drawing.segments.size() - prepared.drawing.segments.size();
+    if (drawn != static_cast<size_t>(3 * prepared.holes) || !module.host().errors.empty()) {
+        return -1.0;
+    }
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+void BM_PairedPass(benchmark::State& state) {
     const int holes = static_cast<int>(state.range(0));
     const int entries = static_cast<int>(state.range(1));
     const Prepared& prepared = Prepare(holes, entries);
-    LoadedModule& module = Module();
+    const FloorPlan plan = MakeFloorPlan(entries);
+    double moduleSeconds = 0.0;
+    double floorSeconds = 0.0;
+    bool moduleFirst = true;
     for (auto _ : state) {
-        module.Reset(prepared.drawing, prepared.selection);
-        module.host().traceEnabled = false;
-        const auto start = std::chrono::steady_clock::now();
-        pass(entries);
-        const auto stop = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-    }
-    const size_t drawn = module.host().drawing.segments.size() - prepared.drawing.segments.size();
-    if (drawn != static_cast<size_t>(3 * holes) || !module.host().errors.empty()) {
-        state.SkipWithError("the pass did not draw three segments per hole");
+        const auto module = [] { CreateExecute(kVekEventProcess); };
+        const auto floor = [&plan] { RunHostCallFloor(plan); };
+        // In turns, so neither always runs on the heap the other left.
+        const double first = moduleFirst ? TimeOnce(prepared, module) : TimeOnce(prepared, floor);
+        const double second = moduleFirst ? TimeOnce(prepared, floor) : TimeOnce(prepared, module);
+        if (first < 0 || second < 0) {
+            state.SkipWithError("a pass did not draw three segments per hole");
+            break;
+        }
+        moduleSeconds += moduleFirst ? first : second;
+        floorSeconds += moduleFirst ? second : first;
+        moduleFirst = !moduleFirst;
+        state.SetIterationTime(first + second);
     }
     state.counters["holes"] = holes;
     state.counters["entries"] = entries;
-}
-
-void BM_CreationPass(benchmark::State& state) {
-    TimePass(state, [](int) { CreateExecute(kVekEventProcess); });
-}
-
-void BM_HostCallFloor(benchmark::State& state) {
-    Module();
-    const FloorPlan plan = MakeFloorPlan(static_cast<int>(state.range(1)));
-    TimePass(state, [&plan](int) { RunHostCallFloor(plan); });
+    state.counters["module_s"] = benchmark::Counter(moduleSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["floor_s"] = benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
 }
 
 void HoleSizes(benchmark::internal::Benchmark* b) {
@@ -76,7 +88,7 @@ void HoleSizes(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK(BM_CreationPass)->Apply(HoleSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostCallFloor)->Apply(HoleSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Enough turns per repetition that the short passes are not timer noise.
+BENCHMARK(BM_PairedPass)->Apply(HoleSizes)->UseManualTime()->MinTime(0.5)->Unit(benchmark::kMillisecond);
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "sim/drawing.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace sim {
 
@@ -30,11 +31,11 @@ std::size_t IdTable::SparseFind(int id) const {
     const std::size_t mask = mSparse.size() - 1;
     for (std::size_t i = SparseHome(id, mask);; i = (i + 1) & mask) {
         const SparseEntry& entry = mSparse[i];
-        if (entry.used == 0) {
+        if (entry.slot == 0) {
             return kNone;
         }
         if (entry.id == id) {
-            return entry.slot;
+            return entry.slot - 1;
         }
     }
 }
@@ -45,17 +46,17 @@ void IdTable::SparseInsert(int id, std::size_t slot) {
         mSparse.assign(std::max<std::size_t>(16, 2 * old.size()), SparseEntry{});
         mSparseCount = 0;
         for (const SparseEntry& entry : old) {
-            if (entry.used != 0) {
-                SparseInsert(entry.id, entry.slot);
+            if (entry.slot != 0) {
+                SparseInsert(entry.id, entry.slot - 1);
             }
         }
     }
     const std::size_t mask = mSparse.size() - 1;
     std::size_t i = SparseHome(id, mask);
-    while (mSparse[i].used != 0) {
+    while (mSparse[i].slot != 0) {
         i = (i + 1) & mask;
     }
-    mSparse[i] = SparseEntry{id, 1, slot};
+    mSparse[i] = SparseEntry{id, static_cast<uint32_t>(slot + 1)};
     ++mSparseCount;
 }
 
@@ -65,14 +66,14 @@ bool IdTable::SparseErase(int id) {
     }
     const std::size_t mask = mSparse.size() - 1;
     std::size_t i = SparseHome(id, mask);
-    while (mSparse[i].used != 0 && mSparse[i].id != id) {
+    while (mSparse[i].slot != 0 && mSparse[i].id != id) {
         i = (i + 1) & mask;
     }
-    if (mSparse[i].used == 0) {
+    if (mSparse[i].slot == 0) {
         return false;
     }
     // Backward shift: later entries of the run move up, so no probe stops early.
-    for (std::size_t next = (i + 1) & mask; mSparse[next].used != 0; next = (next + 1) & mask) {
+    for (std::size_t next = (i + 1) & mask; mSparse[next].slot != 0; next = (next + 1) & mask) {
         const std::size_t home = SparseHome(mSparse[next].id, mask);
         // The entry at next may fill the hole at i when its home is not in (i, next].
         const bool movable = i <= next ? (home <= i || home > next) : (home <= i && home > next);
@@ -97,7 +98,11 @@ bool IdTable::Insert(int id, std::size_t slot) {
     if (Find(id) != kNone) {
         return false;
     }
-    if (FitsDense(id) && slot < UINT32_MAX) {
+    // Slots are items of one drawing: four billion of them would not fit in memory.
+    if (slot >= UINT32_MAX) {
+        throw std::length_error("a drawing of more than four billion items");
+    }
+    if (FitsDense(id)) {
         if (static_cast<std::size_t>(id) >= mDense.size()) {
             mDense.resize(static_cast<std::size_t>(id) + 1, 0);
         }

@@ -71,10 +71,10 @@ class IdTable {
     void SparseInsert(int id, std::size_t slot);
     bool SparseErase(int id);
 
+    // Eight bytes, so that a probe run shares its cache lines.
     struct SparseEntry {
         int id = 0;
-        uint32_t used = 0; // 0: empty
-        std::size_t slot = 0;
+        uint32_t slot = 0; // slot + 1; 0: empty
     };
 
     std::vector<uint32_t> mDense;     // slot + 1; 0 for none
