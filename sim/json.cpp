@@ -398,7 +398,9 @@ class Parser {
                 return Fail(error, path, "expected digits in the exponent");
             }
         }
-        if (!AtEnd() && (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '.')) {
+        const char after = Peek();
+        if ((after >= '0' && after <= '9') || (after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z') ||
+            after == '.') {
             return Fail(error, path, "malformed number");
         }
         const char* first = mText.data() + start;
@@ -438,7 +440,10 @@ class Parser {
             digits = digits * 10 + (*p - '0');
             decimals += decimals >= 0 ? 1 : 0;
         }
-        value = static_cast<double>(digits) / kPowers[decimals > 0 ? decimals : 0];
+        value = static_cast<double>(digits);
+        if (decimals > 0) {
+            value /= kPowers[decimals];
+        }
         if (negative) {
             value = -value;
         }

@@ -67,7 +67,17 @@ class TopLevelHandler {
 bool ParseTopLevel(std::string_view text, TopLevelHandler& handler, std::string& error);
 
 // Keys are short: their lengths differ far more often than their bytes.
-inline bool SameKey(std::string_view a, std::string_view b) { return a.size() == b.size() && a.compare(b) == 0; }
+inline bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // "segments" + 3 -> "segments[3]", "segments[3]" + "id" -> "segments[3].id".
 std::string ItemPath(const std::string& parent, size_t index);
