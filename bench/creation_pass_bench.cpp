@@ -54,9 +54,18 @@ void BM_PairedPass(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(1));
     const Prepared& prepared = Prepare(holes, entries);
     const FloorPlan plan = MakeFloorPlan(entries);
+    // Untimed, so that the first timed pass finds the heap as every later one
+    // does (the allocator keeps what it was given, see bench_main.cpp).
+    if (TimeOnce(prepared, [&plan] { RunHostCallFloor(plan); }) < 0) {
+        state.SkipWithError("the floor did not draw three segments per hole");
+        return;
+    }
     double moduleSeconds = 0.0;
     double floorSeconds = 0.0;
-    bool moduleFirst = true;
+    // The order of the two also alternates from one repetition to the next.
+    static bool nextModuleFirst = true;
+    bool moduleFirst = nextModuleFirst;
+    nextModuleFirst = !nextModuleFirst;
     for (auto _ : state) {
         const auto module = [] { CreateExecute(kVekEventProcess); };
         const auto floor = [&plan] { RunHostCallFloor(plan); };

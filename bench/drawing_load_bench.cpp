@@ -28,6 +28,6 @@ void BM_DrawingLoad(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DrawingLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace bench
