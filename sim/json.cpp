@@ -111,58 +111,19 @@ class Parser {
             handler.OnTop(std::move(top));
             return true;
         }
-        ++mPos;
-        SkipSpace();
-        if (Peek() == '}') {
-            ++mPos;
-            return End(error);
-        }
-        KeySet keys;
         std::vector<Field> seen; // keys only
-        while (true) {
-            if (Peek() != '"') {
-                return Fail(error, mTop, "expected a field name in quotes, found " + Describe(Peek()));
+        const bool parsed = ParseFields(seen, mTop, error, [&](Field& field, const Path& fieldPath) {
+            if (handler.OnField(field.key, field.line) && Peek() == '[') {
+                return StreamArray(field.key, fieldPath, handler, error);
             }
-            const int keyLine = mLine;
-            std::string key;
-            if (!ParseString(key, mTop, error)) {
+            Value value;
+            if (!ParseValue(value, fieldPath, 1, error)) {
                 return false;
             }
-            const Path fieldPath = FieldOf(mTop, key);
-            if (!keys.Insert(seen.data(), seen.size(), key)) {
-                return Fail(error, fieldPath, "the field is given twice");
-            }
-            SkipSpace();
-            if (Peek() != ':') {
-                return Fail(error, fieldPath, "expected ':' after the field name, found " + Describe(Peek()));
-            }
-            ++mPos;
-            SkipSpace();
-            seen.push_back(Field{key, keyLine, {}});
-            const bool stream = handler.OnField(key, keyLine);
-            if (stream && Peek() == '[') {
-                if (!StreamArray(key, fieldPath, handler, error)) {
-                    return false;
-                }
-            } else {
-                Value value;
-                if (!ParseValue(value, fieldPath, 1, error)) {
-                    return false;
-                }
-                handler.OnValue(key, std::move(value));
-            }
-            SkipSpace();
-            if (Peek() == ',') {
-                ++mPos;
-                SkipSpace();
-                continue;
-            }
-            if (Peek() == '}') {
-                ++mPos;
-                return End(error);
-            }
-            return Fail(error, mTop, "expected ',' or '}' after a field, found " + Describe(Peek()));
-        }
+            handler.OnValue(field.key, std::move(value));
+            return true;
+        });
+        return parsed && End(error);
     }
 
   private:
@@ -289,12 +250,21 @@ class Parser {
 
     bool ParseObject(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Object;
+        return ParseFields(out.fields, path, error, [&](Field& field, const Path& fieldPath) {
+            return ParseValue(field.value, fieldPath, depth + 1, error);
+        });
+    }
+
+    // The fields of an object from its '{' on, into fields (whose items are
+    // reused); parseValue(field, path) reads the value of each after its key.
+    template <typename ParseFieldValue>
+    bool ParseFields(std::vector<Field>& fields, const Path& path, std::string& error, ParseFieldValue parseValue) {
         ++mPos;
         SkipSpace();
         size_t count = 0;
         if (Peek() == '}') {
             ++mPos;
-            out.fields.clear();
+            fields.clear();
             return true;
         }
         KeySet keys;
@@ -302,13 +272,13 @@ class Parser {
             if (Peek() != '"') {
                 return Fail(error, path, "expected a field name in quotes, found " + Describe(Peek()));
             }
-            Field& field = count < out.fields.size() ? out.fields[count] : out.fields.emplace_back();
+            Field& field = count < fields.size() ? fields[count] : fields.emplace_back();
             field.line = mLine;
             if (!ParseString(field.key, path, error)) {
                 return false;
             }
             const Path fieldPath = FieldOf(path, field.key);
-            if (!keys.Insert(out.fields.data(), count, field.key)) {
+            if (!keys.Insert(fields.data(), count, field.key)) {
                 return Fail(error, fieldPath, "the field is given twice");
             }
             SkipSpace();
@@ -317,7 +287,7 @@ class Parser {
             }
             ++mPos;
             SkipSpace();
-            if (!ParseValue(field.value, fieldPath, depth + 1, error)) {
+            if (!parseValue(field, fieldPath)) {
                 return false;
             }
             ++count;
@@ -329,7 +299,7 @@ class Parser {
             }
             if (Peek() == '}') {
                 ++mPos;
-                out.fields.resize(count);
+                fields.resize(count);
                 return true;
             }
             return Fail(error, path, "expected ',' or '}' after a field, found " + Describe(Peek()));
