@@ -149,30 +149,15 @@ class Parser {
 
     // The array of a top field (depth 1), its items (depth 2) handed over one by one.
     bool StreamArray(const std::string& key, const Path& path, TopLevelHandler& handler, std::string& error) {
-        ++mPos;
-        SkipSpace();
-        if (Peek() == ']') {
-            ++mPos;
-            return true;
-        }
         Value item;
-        for (size_t index = 0;; ++index) {
+        size_t count = 0;
+        return ParseItems(path, error, count, [&](size_t index) {
             if (!ParseValue(item, ItemOf(path, index), 2, error)) {
                 return false;
             }
             handler.OnItem(key, index, item);
-            SkipSpace();
-            if (Peek() == ',') {
-                ++mPos;
-                SkipSpace();
-                continue;
-            }
-            if (Peek() == ']') {
-                ++mPos;
-                return true;
-            }
-            return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
-        }
+            return true;
+        });
     }
 
     bool Fail(std::string& error, const Path& path, std::string_view message) {
@@ -308,16 +293,27 @@ class Parser {
 
     bool ParseArray(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Array;
+        size_t count = 0;
+        const bool parsed = ParseItems(path, error, count, [&](size_t index) {
+            Value& item = index < out.items.size() ? out.items[index] : out.items.emplace_back();
+            return ParseValue(item, ItemOf(path, index), depth + 1, error);
+        });
+        out.items.resize(count);
+        return parsed;
+    }
+
+    // The items of an array from its '[' on; parseItem(index) reads each,
+    // count says how many did.
+    template <typename ParseItem>
+    bool ParseItems(const Path& path, std::string& error, size_t& count, ParseItem parseItem) {
         ++mPos;
         SkipSpace();
         if (Peek() == ']') {
             ++mPos;
-            out.items.clear();
             return true;
         }
-        for (size_t count = 0;;) {
-            Value& item = count < out.items.size() ? out.items[count] : out.items.emplace_back();
-            if (!ParseValue(item, ItemOf(path, count), depth + 1, error)) {
+        while (true) {
+            if (!parseItem(count)) {
                 return false;
             }
             ++count;
@@ -329,7 +325,6 @@ class Parser {
             }
             if (Peek() == ']') {
                 ++mPos;
-                out.items.resize(count);
                 return true;
             }
             return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
