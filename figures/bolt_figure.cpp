@@ -25,14 +25,20 @@ void DrawBoltHead(Point center, double headDiameter, int32_t layer) {
 FigurePass MakeFigurePass() {
     return FigurePass{MakeCodeRange(PlugInSettings.mLayerFrom1, PlugInSettings.mLayerTo1),
                       MakeCodeRange(PlugInSettings.mLayerFrom2, PlugInSettings.mLayerTo2),
-                      TextToInt(PlugInSettings.mLayer1), TextToInt(PlugInSettings.mLayer2)};
+                      TextToInt(PlugInSettings.mLayer1),
+                      TextToInt(PlugInSettings.mLayer2),
+                      {},
+                      {}};
 }
 
-bool DrawBoltFigure(int holeId, int32_t& boltCount) { return DrawBoltFigure(holeId, boltCount, MakeFigurePass()); }
+bool DrawBoltFigure(int holeId, int32_t& boltCount) {
+    FigurePass pass = MakeFigurePass();
+    return DrawBoltFigure(holeId, boltCount, pass);
+}
 
-bool DrawBoltFigure(int holeId, int32_t& boltCount, const FigurePass& pass) {
+bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass) {
     const LineAttribute pen = MakePen(PlugInSettings.mColor1, PlugInSettings.mLType1);
-    return ForEachMatchingRow(holeId, pass.boltRange, BoltTable, [&](Point center, const DimensionRow& row) {
+    return ForEachMatchingRow(holeId, pass.boltRange, BoltTable, pass, [&](Point center, const DimensionRow& row) {
         const int segment = DrawHexagon(center, row.mAcrossFlats, pen, pass.boltLayer);
         ++boltCount;
         TagSegment(segment, kBoltTagNumber, kBoltTagText);

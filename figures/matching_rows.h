@@ -9,13 +9,14 @@
 
 // Calls draw(center, row) per matching item; false when the hole cannot be read.
 template <typename Draw>
-bool ForEachMatchingRow(int holeId, const CodeRange& range, const DimensionTable& table, Draw&& draw) {
+bool ForEachMatchingRow(int holeId, const CodeRange& range, const DimensionTable& table, FigurePass& pass,
+                        Draw&& draw) {
     Point center;
     if (!GetHoleCenter(holeId, center)) {
         return false;
     }
-    std::vector<double> radii;
-    std::vector<uint32_t> codes;
+    std::vector<double>& radii = pass.radii;
+    std::vector<uint32_t>& codes = pass.codes;
     if (!GetHoleRadii(holeId, radii, codes)) {
         return false;
     }

@@ -5,12 +5,13 @@
 #include "settings/settings.h"
 
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount) {
-    return DrawScrewPlugFigure(holeId, plugCount, MakeFigurePass());
+    FigurePass pass = MakeFigurePass();
+    return DrawScrewPlugFigure(holeId, plugCount, pass);
 }
 
-bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, const FigurePass& pass) {
+bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass) {
     const LineAttribute pen = MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2);
-    return ForEachMatchingRow(holeId, pass.plugRange, ScrewPlugTable, [&](Point center, const DimensionRow& row) {
+    return ForEachMatchingRow(holeId, pass.plugRange, ScrewPlugTable, pass, [&](Point center, const DimensionRow& row) {
         const int segment = DrawHexagon(center, row.mAcrossFlats, pen, pass.plugLayer);
         ++plugCount;
         TagSegment(segment, kPlugTagNumber, kPlugTagText);

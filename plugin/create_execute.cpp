@@ -51,7 +51,7 @@ int RunCreationPass() {
     int32_t boltCount = 0;
     int32_t plugCount = 0;
     HandledHoles handledHoles;
-    const FigurePass pass = MakeFigurePass();
+    FigurePass pass = MakeFigurePass();
     {
         SelectionList list;
         SelectionEntry entry{};
