@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <utility>
 
 namespace bench {
 
@@ -62,10 +63,7 @@ void BM_PairedPass(benchmark::State& state) {
     }
     double moduleSeconds = 0.0;
     double floorSeconds = 0.0;
-    // The order of the two also alternates from one repetition to the next.
-    static bool nextModuleFirst = true;
-    bool moduleFirst = nextModuleFirst;
-    nextModuleFirst = !nextModuleFirst;
+    bool moduleFirst = true;
     for (auto _ : state) {
         const auto module = [] { CreateExecute(kVekEventProcess); };
         const auto floor = [&plan] { RunHostCallFloor(plan); };
@@ -87,17 +85,21 @@ void BM_PairedPass(benchmark::State& state) {
     state.counters["floor_s"] = benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
 }
 
-void HoleSizes(benchmark::internal::Benchmark* b) {
+// Turns per repetition: enough that a short pass is not timer noise, and
+// at least two, so that module and floor each go first once.
+const bool kRegistered = [] {
     for (int entries : {1, 3}) {
-        for (int holes : {1000, 10000, 100000, 1000000}) {
-            b->Args({holes, entries});
+        for (const auto& [holes, turns] : {std::pair{1000, 100}, {10000, 10}, {100000, 2}, {1000000, 2}}) {
+            benchmark::RegisterBenchmark("BM_PairedPass", BM_PairedPass)
+                ->Args({holes, entries})
+                ->Iterations(turns)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
         }
     }
-}
+    return true;
+}();
 
 } // namespace
-
-// Enough turns per repetition that the short passes are not timer noise.
-BENCHMARK(BM_PairedPass)->Apply(HoleSizes)->UseManualTime()->MinTime(0.5)->Unit(benchmark::kMillisecond);
 
 } // namespace bench
