@@ -9,7 +9,7 @@ bool IdTable::FitsDense(int id) const {
     if (id < 0) {
         return false;
     }
-    // Up to sixteen entries (64 bytes) per id held: about what a hash node and its bucket take.
+    // Up to sixteen entries (64 bytes) per id held: a few times what the hash part takes for one.
     const std::size_t limit = std::max(mDense.size(), 16 * mCount + 4096);
     return static_cast<std::size_t>(id) < limit;
 }
