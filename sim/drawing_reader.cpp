@@ -240,7 +240,9 @@ class Reader final : public json::TopLevelHandler {
     }
 
     bool Integer(const Value& v, const Path& path, double min, double max, const char* what, int64_t& out) {
-        if (v.kind != Kind::Number || std::trunc(v.number) != v.number || v.number < min || v.number > max) {
+        // In range first: then the cast is defined, and a fraction shows as a difference.
+        if (v.kind != Kind::Number || !(v.number >= min && v.number <= max) ||
+            static_cast<double>(static_cast<int64_t>(v.number)) != v.number) {
             return Fail(v.line, path, std::string("expected ") + what);
         }
         out = static_cast<int64_t>(v.number);

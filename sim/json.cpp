@@ -333,28 +333,44 @@ class Parser {
 
     bool ParseNumber(Value& out, const Path& path, std::string& error) {
         const size_t start = mPos;
+        // Most numbers of a drawing are short: up to 15 digits and no
+        // exponent make an exact integer and an exact power of ten, so one
+        // division rounds as the full conversion would. The digits are
+        // gathered while the number is checked.
+        int64_t mantissa = 0;
+        int count = 0;
         auto digits = [&] {
             const size_t from = mPos;
             while (!AtEnd() && Peek() >= '0' && Peek() <= '9') {
+                if (count < 16) {
+                    mantissa = mantissa * 10 + (Peek() - '0');
+                    ++count;
+                }
                 ++mPos;
             }
             return mPos - from;
         };
-        if (Peek() == '-') {
+        const bool negative = Peek() == '-';
+        if (negative) {
             ++mPos;
         }
         if (Peek() == '0') {
             ++mPos;
+            ++count;
         } else if (digits() == 0) {
             return Fail(error, path, "expected digits in a number");
         }
+        size_t decimals = 0;
         if (Peek() == '.') {
             ++mPos;
-            if (digits() == 0) {
+            decimals = digits();
+            if (decimals == 0) {
                 return Fail(error, path, "expected digits after the decimal point");
             }
         }
+        bool exponent = false;
         if (Peek() == 'e' || Peek() == 'E') {
+            exponent = true;
             ++mPos;
             if (Peek() == '+' || Peek() == '-') {
                 ++mPos;
@@ -368,50 +384,25 @@ class Parser {
             after == '.') {
             return Fail(error, path, "malformed number");
         }
-        const char* first = mText.data() + start;
-        const char* last = mText.data() + mPos;
         out.kind = Kind::Number;
-        if (ExactlyShort(first, last, out.number)) {
+        if (!exponent && count <= 15) {
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            double value = static_cast<double>(mantissa);
+            if (decimals > 0) {
+                value /= kPowers[decimals];
+            }
+            out.number = negative ? -value : value;
             return true;
         }
+        const char* first = mText.data() + start;
+        const char* last = mText.data() + mPos;
         double value = 0.0;
         const auto [ptr, ec] = std::from_chars(first, last, value);
         if (ec != std::errc() || ptr != last || !std::isfinite(value)) {
             return Fail(error, path, "number out of range");
         }
-        out.kind = Kind::Number;
         out.number = value;
-        return true;
-    }
-
-    // Most numbers of a drawing are short: up to 15 digits and no exponent
-    // make an exact integer and an exact power of ten, so one division
-    // rounds as the full conversion would.
-    static bool ExactlyShort(const char* first, const char* last, double& value) {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const bool negative = *first == '-';
-        int64_t digits = 0;
-        int count = 0;
-        int decimals = -1;
-        for (const char* p = first + (negative ? 1 : 0); p != last; ++p) {
-            if (*p == '.') {
-                decimals = 0;
-                continue;
-            }
-            if (*p < '0' || *p > '9' || ++count > 15) {
-                return false;
-            }
-            digits = digits * 10 + (*p - '0');
-            decimals += decimals >= 0 ? 1 : 0;
-        }
-        value = static_cast<double>(digits);
-        if (decimals > 0) {
-            value /= kPowers[decimals];
-        }
-        if (negative) {
-            value = -value;
-        }
         return true;
     }
 
