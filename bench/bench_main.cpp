@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct PassResult {
 template <typename Pass>
 PassResult RunOnce(const sim::Drawing& drawing, const std::vector<SelectionEntry>& selection, Pass pass) {
     bench::LoadedModule& module = bench::Module();
-    module.Reset(drawing, selection);
+    module.Reset(drawing, selection, true);
     pass();
     return PassResult{sim::WriteDrawingJson(module.host().drawing), module.host().trace, module.host().output};
 }
@@ -56,6 +57,11 @@ bool FloorMatchesModule() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the process: a pass that follows another finds
+    // its pages mapped already, whichever of module and floor it is, so a
+    // paired ratio compares their own costs and not who faulted the pages in.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, -1);
     try {
         if (!FloorMatchesModule()) {
             return 1;

@@ -157,7 +157,7 @@ LoadedModule::LoadedModule() {
 
 LoadedModule::~LoadedModule() { sim::SetCurrentHost(nullptr); }
 
-void LoadedModule::Reset(const sim::Drawing& drawing, const std::vector<SelectionEntry>& selection) {
+void LoadedModule::Reset(const sim::Drawing& drawing, const std::vector<SelectionEntry>& selection, bool trace) {
     sim::SetCurrentHost(nullptr);
     mHost = std::make_unique<sim::Host>();
     mHost->drawing = drawing;
@@ -172,6 +172,7 @@ void LoadedModule::Reset(const sim::Drawing& drawing, const std::vector<Selectio
     mHost->selection = selection;
     mHost->output.clear();
     mHost->trace.clear();
+    mHost->traceEnabled = trace;
 }
 
 LoadedModule& Module() {

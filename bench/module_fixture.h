@@ -59,8 +59,9 @@ class LoadedModule {
     sim::Host& host() { return *mHost; }
     const MasterFolder& master() const { return mMaster; }
     // A new host holding a copy of the drawing, the module started in it,
-    // then the selection put in place.
-    void Reset(const sim::Drawing& drawing, const std::vector<SelectionEntry>& selection);
+    // then the selection put in place; the trace is off from there unless
+    // asked for, so no timed pass formats trace lines.
+    void Reset(const sim::Drawing& drawing, const std::vector<SelectionEntry>& selection, bool trace = false);
 
   private:
     MasterFolder mMaster;

@@ -1,212 +1,315 @@
-"""Runs the benchmarks of vortane_bench size by size, the Wine run of the real
-DLL in vekhost, and prints one table (also written to TREE/table.md).
+"""Runs vortane_bench twice, the harness runs natively and under Wine, and
+prints one table (also written to TREE/table.md and into bench/README.md
+between its figures markers).
 
-  run_bench.py TREE [--cross CROSS_TREE] [--budget SECONDS]
+  run_bench.py TREE [--cross CROSS_TREE] [--repetitions N] [--no-readme]
 
-A size is left out when the one before it projects a pass longer than the
-budget; the table says so, with the projection."""
+Each run of vortane_bench is one process: every benchmark repeated N times,
+the repetitions of all of them in random order, the process pinned to one
+CPU where the machine lets it. A paired repetition times the module's pass
+and the floor's in turns within its iterations, so its ratio is taken side
+by side; the table gives the median of those ratios and their range, per
+size, for each run. A goal is met when both runs meet it."""
 import argparse
 import datetime
 import json
-import math
 import os
+import re
+import statistics
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SIZES = [1000, 10000, 100000, 1000000]
+OWNER_SIZES = [100, 1000, 10000]
+LOAD_SIZES = [1000, 10000, 100000]
 WINE_HOLES = 10000
+LOAD_HOLES = 100000
+RUNS = 2
+
+GOAL_OVERHEAD = 1.15
+GOAL_FLAT = 1.3
+GOAL_PER_ENTRY = 1.5
+GOAL_LOAD_NS = 2000.0
+GOAL_LOAD_BYTES = 1500.0
+GOAL_WINE_LOAD_MS = 1000.0
+
+HOST_PATHS = [
+    ("BM_HostSharedSegmentDelete", "segment in two holes deleted", "segments"),
+    ("BM_HostFiguresInSegment", "figures put into one segment and looked up", "figures per segment"),
+    ("BM_HostSegmentsInHole", "hole of each segment of one hole", "segments per hole"),
+    ("BM_HostIds/*/0", "ids side by side: layer, pen, owner", "segments"),
+    ("BM_HostIds/*/1", "ids 99,989 apart: layer, pen, owner", "segments"),
+]
 
 
-def run_benchmark(binary, name, out_dir, repetitions=3):
-    """One benchmark (name as in its filter) -> its median real time in ms, and the run's context."""
-    out = os.path.join(out_dir, name.replace("/", "_") + ".json")
-    args = [binary, f"--benchmark_filter=^{name}$", f"--benchmark_repetitions={repetitions}",
-            "--benchmark_report_aggregates_only=true", f"--benchmark_out={out}",
-            "--benchmark_out_format=json", "--benchmark_format=console"]
-    proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+def pinned_cpu():
+    """The CPU to pin to (the last one this process may use), or None."""
+    try:
+        return max(os.sched_getaffinity(0))
+    except (AttributeError, OSError, ValueError):
+        return None
+
+
+def run_benchmarks(binary, out, repetitions, cpu):
+    args = [binary, f"--benchmark_repetitions={repetitions}", "--benchmark_enable_random_interleaving=true",
+            f"--benchmark_out={out}", "--benchmark_out_format=json", "--benchmark_format=console"]
+
+    def pin():
+        if cpu is not None:
+            try:
+                os.sched_setaffinity(0, {cpu})
+            except OSError:
+                pass
+
+    proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, preexec_fn=pin)
     if proc.returncode != 0:
         sys.stderr.write(proc.stdout)
-        raise SystemExit(f"bench: {name} failed")
+        raise SystemExit("bench: vortane_bench failed")
     with open(out, encoding="utf-8") as f:
         data = json.load(f)
-    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-    runs = []
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
-            raise SystemExit(f"bench: {name}: {b.get('error_message')}")
-        if b.get("aggregate_name") == "median":
-            return b["real_time"] * scale[b["time_unit"]], data["context"]
-        if b.get("run_type") == "iteration":
-            runs.append(b["real_time"] * scale[b["time_unit"]])
-    # A single repetition reports no aggregates.
-    if len(runs) == 1:
-        return runs[0], data["context"]
-    raise SystemExit(f"bench: {name}: no median in {out}")
+            raise SystemExit(f"bench: {b['name']}: {b.get('error_message')}")
+    return data
 
 
-def creation_passes(binary, out_dir, budget_s):
-    """{(entries, holes): {"module": ms, "floor": ms}} and {(entries, holes): projected s} for sizes left out."""
-    results, skipped = {}, {}
+def repetitions_of(data, pattern):
+    """The per-repetition records of the benchmarks whose run name matches pattern (regex on the name)."""
+    rx = re.compile(pattern)
+    return [b for b in data["benchmarks"] if b.get("run_type") == "iteration" and rx.match(b["run_name"])]
+
+
+def seconds(b):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    return b["real_time"] * scale[b["time_unit"]]
+
+
+def summarise(data):
+    """What one run says: paired passes, host paths, loads, master file, delete pass."""
+    run = {"paired": {}, "paths": {}, "load": {}}
     for entries in (1, 3):
-        previous = []
         for holes in SIZES:
-            projected = 0.0
-            if previous:
-                (n1, t1) = previous[-1]
-                # Quadratic until two sizes show the real growth.
-                exponent = 2.0
-                if len(previous) >= 2:
-                    (n0, t0) = previous[-2]
-                    exponent = max(1.0, math.log(t1 / t0) / math.log(n1 / n0))
-                projected = t1 / 1000.0 * (holes / n1) ** exponent
-                if projected > budget_s:
-                    skipped[(entries, holes)] = projected
-                    continue
-            # Medians of three where a pass is short; one run where it is long.
-            repetitions = 3 if projected < 5 else 1
-            row = {}
-            for kind, bench in (("module", "BM_CreationPass"), ("floor", "BM_HostCallFloor")):
-                row[kind], _ = run_benchmark(binary, f"{bench}/{holes}/{entries}/manual_time", out_dir, repetitions)
-            print(f"  {entries} entr{'y' if entries == 1 else 'ies'}/hole {holes:>9,} holes: module {row['module']:10.2f} ms,"
-                  f" floor {row['floor']:10.2f} ms", flush=True)
-            results[(entries, holes)] = row
-            previous.append((holes, max(row["module"], row["floor"])))
-    return results, skipped
+            reps = repetitions_of(data, rf"^BM_PairedPass/{holes}/{entries}/")
+            if not reps:
+                continue
+            ratios = [b["module_s"] / b["floor_s"] for b in reps]
+            run["paired"][(entries, holes)] = {
+                "ratio": statistics.median(ratios), "low": min(ratios), "high": max(ratios),
+                "module_ns": statistics.median(b["module_s"] for b in reps) * 1e9 / holes,
+                "floor_ns": statistics.median(b["floor_s"] for b in reps) * 1e9 / holes,
+                "repetitions": len(reps)}
+    for name, _, _ in HOST_PATHS:
+        base, _, variant = name.partition("/*/")
+        for n in OWNER_SIZES:
+            suffix = f"/{n}/{variant}/" if variant else f"/{n}/"
+            reps = repetitions_of(data, "^" + re.escape(base + suffix))
+            if reps:
+                run["paths"][(name, n)] = statistics.median(seconds(b) for b in reps) * 1e9 / n
+    for n in LOAD_SIZES:
+        reps = repetitions_of(data, rf"^BM_DrawingLoad/{n}$")
+        if reps:
+            run["load"][n] = statistics.median(seconds(b) for b in reps) * 1e9 / n
+            run["load_file_bytes"] = reps[0]["file_bytes_per_hole"]
+    master = repetitions_of(data, r"^BM_MasterFileLoad$")
+    run["master_us"] = statistics.median(seconds(b) for b in master) * 1e6 if master else None
+    delete = repetitions_of(data, r"^BM_DeletePass/100000/")
+    run["delete_ms"] = statistics.median(seconds(b) for b in delete) * 1e3 if delete else None
+    return run
 
 
-def wine_run(cross, out_dir):
-    """Median ms of the creation pass of the real DLL in vekhost under Wine, or None with a reason."""
-    binary = os.path.join(cross, "app", "bin")
-    if not all(os.path.exists(os.path.join(binary, n)) for n in ("vekhost.exe", "VekLib.dll", "Vortane.dll")):
-        return None, f"no cross build in {cross}"
-    result = os.path.join(out_dir, "wine.json")
+def harness_run(command, out_dir, name):
+    """wine_run.py through command (a prefix), its JSON result or None with the reason."""
+    result = os.path.join(out_dir, name + ".json")
     if os.path.exists(result):
         os.unlink(result)
-    proc = subprocess.run([os.path.join(ROOT, "tools", "wine-session"), "/usr/bin/python3",
-                           os.path.join(HERE, "wine_run.py"), binary, str(WINE_HOLES), result],
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    proc = subprocess.run(command + [str(WINE_HOLES), str(LOAD_HOLES), result], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
     if proc.returncode != 0 or not os.path.exists(result):
-        sys.stderr.write(proc.stdout)
-        return None, "the Wine run failed"
+        lines = proc.stdout.strip().splitlines()
+        return None, lines[-1] if lines else "it failed"
     with open(result, encoding="utf-8") as f:
         return json.load(f), ""
-
-
-def native_harness_run(tree, out_dir):
-    exe = os.path.join(tree, "tests", "vekhost_native")
-    if not os.path.exists(exe):
-        return None
-    result = os.path.join(out_dir, "native_harness.json")
-    proc = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "wine_run.py"), "--native", exe,
-                           str(WINE_HOLES), result], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    if proc.returncode != 0:
-        print(f"bench: native harness left out: {proc.stdout.strip().splitlines()[-1]}", flush=True)
-        return None
-    with open(result, encoding="utf-8") as f:
-        return json.load(f)
 
 
 def fmt_ms(ms):
     return f"{ms:,.2f} ms" if ms < 10000 else f"{ms / 1000:,.1f} s"
 
 
-def table(results, skipped, master_us, delete_ms, wine, wine_reason, native_harness, cores):
-    lines = [f"Vortane benchmarks, {datetime.date.today().isoformat()}, {cores} cores, native Release build", ""]
-    verdicts = []
+def met(ok):
+    return "met" if ok else "not met"
+
+
+def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetitions):
+    lines = [f"Vortane benchmarks, {datetime.date.today().isoformat()}, {cores} cores, native Release build;"
+             f" {len(runs)} runs of {repetitions} repetitions each in random order,"
+             f" {'pinned to CPU ' + str(cpu) if cpu is not None else 'not pinned'}", ""]
+    goals = []
     for entries in (1, 3):
         plural = "entry" if entries == 1 else "entries"
-        lines.append(f"Creation pass, 2 items per hole, {entries} selection {plural} per hole:")
+        lines.append(f"Creation pass, 2 items per hole, {entries} selection {plural} per hole; module / floor is the"
+                     " median of the paired per-repetition ratios [lowest, highest]:")
         lines.append("")
-        lines.append("| holes | module pass | per hole | per hole vs 1,000 | floor per hole | module's own per hole"
-                     " | module / floor |")
-        lines.append("|---:|---:|---:|---:|---:|---:|---:|")
-        base = floor_base = None
-        worst_ratio, worst_overhead, floor_growth = 0.0, 0.0, 1.0
+        header = "| holes |" + "".join(f" run {r + 1}: module / floor | run {r + 1}: module per hole (floor) |"
+                                      for r in range(len(runs)))
+        lines.append(header)
+        lines.append("|---:|" + "---:|---:|" * len(runs))
+        worst_ratio = [0.0] * len(runs)
+        flat = [None] * len(runs)
         for holes in SIZES:
-            key = (entries, holes)
-            if key not in results:
-                lines.append(f"| {holes:,} | left out: a pass projects {skipped[key]:,.0f} s | | | | | |")
-                continue
-            r = results[key]
-            per_hole = r["module"] * 1e6 / holes
-            floor_per_hole = r["floor"] * 1e6 / holes
-            base = base or per_hole
-            floor_base = floor_base or floor_per_hole
-            floor_growth = max(floor_growth, floor_per_hole / floor_base)
-            overhead = r["module"] / r["floor"]
-            worst_ratio = max(worst_ratio, per_hole / base)
-            worst_overhead = max(worst_overhead, overhead)
-            lines.append(f"| {holes:,} | {fmt_ms(r['module'])} | {per_hole:,.0f} ns | {per_hole / base:.2f}x"
-                         f" | {floor_per_hole:,.0f} ns | {per_hole - floor_per_hole:,.0f} ns | {overhead:.2f}x |")
+            row = f"| {holes:,} |"
+            for r, run in enumerate(runs):
+                p = run["paired"].get((entries, holes))
+                if p is None:
+                    row += " not run | |"
+                    continue
+                worst_ratio[r] = max(worst_ratio[r], p["ratio"])
+                row += (f" {p['ratio']:.2f}x [{p['low']:.2f}, {p['high']:.2f}] |"
+                        f" {p['module_ns']:,.0f} ns ({p['floor_ns']:,.0f} ns) |")
+            lines.append(row)
+        for r, run in enumerate(runs):
+            small, large = run["paired"].get((entries, SIZES[0])), run["paired"].get((entries, SIZES[-1]))
+            flat[r] = large["module_ns"] / small["module_ns"] if small and large else None
         lines.append("")
-        measured = [h for h in SIZES if (entries, h) in results]
-        span = f"{measured[0]:,} to {measured[-1]:,}" if measured else "no"
-        flat = len(measured) == len(SIZES) and worst_ratio <= 1.5
-        verdict = (f"- {entries} {plural} per hole: per-hole time within {worst_ratio:.2f}x over {span} holes"
-                   f" (goal 1.5x from 1,000 to 1,000,000: {'met' if flat else 'not met'}); module / floor at"
-                   f" most {worst_overhead:.2f}x (goal under 1.3x: {'met' if worst_overhead < 1.3 else 'not met'})")
-        if floor_growth > 1.5:
-            # When the host's own calls grow with the drawing they swamp the module's share.
-            verdict += (f". The floor alone grows {floor_growth:.1f}x per hole: the host's calls get slower as the"
-                        " drawing grows, so these figures measure the simulated host, not the module")
-        verdicts.append(verdict)
-    lines.append("| other | time |")
-    lines.append("|---|---:|")
-    lines.append(f"| master file load, 51 rows | {master_us:,.1f} us |")
-    lines.append(f"| delete pass, 100,000 tagged segments | {fmt_ms(delete_ms)}"
-                 f" ({delete_ms * 1e6 / 100000:,.0f} ns per segment) |")
-    native10k = results.get((3, WINE_HOLES))
-    if wine:
-        line = f"| Wine: Vortane.dll in vekhost.exe, {WINE_HOLES:,} holes, 3 entries each | {fmt_ms(wine['pass_ms'])}"
-        if native10k:
-            line += f" ({wine['pass_ms'] / native10k['module']:.2f}x the native pass, {fmt_ms(native10k['module'])})"
-        lines.append(line + " |")
-    else:
-        lines.append(f"| Wine: Vortane.dll in vekhost.exe, {WINE_HOLES:,} holes | not run: {wine_reason} |")
-    if native_harness:
-        lines.append(f"| native vekhost, the same drawing and script | {fmt_ms(native_harness['pass_ms'])} |")
+        complete = all(len([h for h in SIZES if (entries, h) in run["paired"]]) == len(SIZES) for run in runs)
+        goals.append(f"- {entries} {plural} per hole, module / floor at most {GOAL_OVERHEAD:.2f}x at every size:"
+                     f" worst paired median {', '.join(f'{w:.2f}x' for w in worst_ratio)}"
+                     f" ({met(complete and max(worst_ratio) <= GOAL_OVERHEAD)})")
+        goals.append(f"- {entries} {plural} per hole, per-hole time 1,000,000 vs 1,000 within {GOAL_FLAT:.1f}x:"
+                     f" {', '.join('n/a' if f is None else f'{f:.2f}x' for f in flat)}"
+                     f" ({met(all(f is not None and f <= GOAL_FLAT for f in flat))})")
+
+    lines.append("The simulated host with many entries per owner, ns per entry (median of the repetitions):")
     lines.append("")
-    lines.append("Goals:")
-    lines.extend(verdicts)
+    lines.append("| path | " + " | ".join(f"{n:,} per owner" for n in OWNER_SIZES) + " | largest / smallest |")
+    lines.append("|---|" + "---:|" * (len(OWNER_SIZES) + 1))
+    for name, what, _ in HOST_PATHS:
+        for r, run in enumerate(runs):
+            values = [run["paths"].get((name, n)) for n in OWNER_SIZES]
+            if None in values:
+                continue
+            spread = max(values) / min(values)
+            lines.append(f"| {what} (run {r + 1}) | " + " | ".join(f"{v:,.0f}" for v in values) +
+                         f" | {spread:.2f}x |")
+        spreads = [max(v) / min(v) for v in ([run["paths"].get((name, n)) for n in OWNER_SIZES] for run in runs)
+                   if None not in v]
+        goals.append(f"- {what}: per entry the same within {GOAL_PER_ENTRY:.1f}x from 100 to 10,000:"
+                     f" {', '.join(f'{s:.2f}x' for s in spreads)}"
+                     f" ({met(len(spreads) == len(runs) and max(spreads) <= GOAL_PER_ENTRY)})")
+    lines.append("")
+
+    lines.append("| other | " + " | ".join(f"run {r + 1}" for r in range(len(runs))) + " |")
+    lines.append("|---|" + "---:|" * len(runs))
+    for n in LOAD_SIZES:
+        lines.append(f"| drawing load, {n:,} holes, per hole ({runs[0].get('load_file_bytes', 0):,.0f} bytes of"
+                     " file each) | " + " | ".join(f"{run['load'].get(n, float('nan')):,.0f} ns" for run in runs) +
+                     " |")
+    lines.append("| master file load, 51 rows | " +
+                 " | ".join(f"{run['master_us']:,.1f} us" for run in runs) + " |")
+    lines.append("| delete pass, 100,000 tagged segments | " +
+                 " | ".join(f"{fmt_ms(run['delete_ms'])} ({run['delete_ms'] * 10:,.0f} ns per segment)"
+                            for run in runs) + " |")
+    lines.append("")
+    load_ns = [run["load"].get(LOAD_HOLES) for run in runs]
+    goals.append(f"- drawing load natively at most {GOAL_LOAD_NS:,.0f} ns per hole ({LOAD_HOLES:,} holes):"
+                 f" {', '.join(f'{v:,.0f} ns' for v in load_ns if v)}"
+                 f" ({met(all(v is not None and v <= GOAL_LOAD_NS for v in load_ns))})")
+
+    lines.append("| harness runs | |")
+    lines.append("|---|---:|")
+    if native:
+        lines.append(f"| native vekhost, {LOAD_HOLES:,} holes ({native['file_bytes_per_hole']:,.0f} bytes of file each):"
+                     f" peak memory per hole, loaded and started | {native['load_peak_bytes_per_hole']:,.0f} bytes |")
+        lines.append(f"| native vekhost, the same: peak memory per hole after `start; pick all; event 0` |"
+                     f" {native['pass_peak_bytes_per_hole']:,.0f} bytes |")
+        lines.append(f"| native vekhost, {LOAD_HOLES:,} holes: `start` less `start` on 2 holes |"
+                     f" {fmt_ms(native['load_ms'])} |")
+        lines.append(f"| native vekhost, {WINE_HOLES:,} holes, 3 entries each: the pass | {fmt_ms(native['pass_ms'])} |")
+        goals.append(f"- peak memory natively at most {GOAL_LOAD_BYTES:,.0f} bytes per hole for the loaded drawing:"
+                     f" {native['load_peak_bytes_per_hole']:,.0f} bytes"
+                     f" ({met(native['load_peak_bytes_per_hole'] <= GOAL_LOAD_BYTES)})")
+    else:
+        lines.append(f"| native vekhost | not run: {native_reason} |")
+        goals.append(f"- peak memory natively at most {GOAL_LOAD_BYTES:,.0f} bytes per hole: not measured")
+    if wine:
+        lines.append(f"| Wine: vekhost.exe, {LOAD_HOLES:,} holes: `start` (drawing loaded, module started) |"
+                     f" {fmt_ms(wine['start_loaded_ms'])} |")
+        lines.append(f"| Wine: the same less `start` on 2 holes (Wine's and the process's start-up) |"
+                     f" {fmt_ms(wine['load_ms'])} |")
+        lines.append(f"| Wine: Vortane.dll in vekhost.exe, {WINE_HOLES:,} holes, 3 entries each: the pass |"
+                     f" {fmt_ms(wine['pass_ms'])} |")
+        goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded and ready for `start` within"
+                     f" {GOAL_WINE_LOAD_MS / 1000:.0f} s: {fmt_ms(wine['load_ms'])} beyond Wine's own start-up,"
+                     f" {fmt_ms(wine['start_loaded_ms'])} in all ({met(wine['load_ms'] <= GOAL_WINE_LOAD_MS)})")
+    else:
+        lines.append(f"| Wine | not run: {wine_reason} |")
+        goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded within 1 s: not run ({wine_reason})")
+    lines.append("")
+    lines.append("Goals (each figure from run 1, run 2; met when every run meets it):")
+    lines.extend(goals)
     lines.append("")
     lines.append("The floor makes the pass's host calls alone, with the same records (checked call by call against"
-                 " the module before timing); the module's own cost per hole is the difference.")
-    if wine or native_harness:
-        lines.append("The harness runs are timed as the difference of the medians of `start; pick all; event 0` and"
-                     " `start; pick all` (up to 5 runs each), so process start-up and the drawing's reading cancel"
-                     " out.")
+                 " the module before timing). Harness runs: medians of up to 5 runs (3 for the load); the pass is"
+                 " `start; pick all; event 0` less `start; pick all`.")
     return "\n".join(lines) + "\n"
+
+
+def write_readme(text):
+    path = os.path.join(HERE, "README.md")
+    with open(path, encoding="utf-8") as f:
+        readme = f.read()
+    begin, end = "<!-- figures -->\n", "<!-- /figures -->\n"
+    if begin not in readme or end not in readme:
+        print("bench: README.md has no figures markers; left alone", flush=True)
+        return
+    head, rest = readme.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(head + begin + text + end + tail)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("tree")
     parser.add_argument("--cross", default="")
-    parser.add_argument("--budget", type=float, default=float(os.environ.get("VORTANE_BENCH_BUDGET", "120")))
+    parser.add_argument("--repetitions", type=int, default=int(os.environ.get("VORTANE_BENCH_REPETITIONS", "3")))
+    parser.add_argument("--no-readme", action="store_true")
     args = parser.parse_args()
     tree = os.path.abspath(args.tree)
     binary = os.path.join(tree, "bench", "vortane_bench")
     out_dir = os.path.join(tree, "results")
     os.makedirs(out_dir, exist_ok=True)
+    cpu = pinned_cpu()
 
-    print("bench: master file load and delete pass", flush=True)
-    master_ms, context = run_benchmark(binary, "BM_MasterFileLoad", out_dir)
-    delete_ms, _ = run_benchmark(binary, "BM_DeletePass/100000/manual_time", out_dir, 1)
-    print("bench: creation passes", flush=True)
-    results, skipped = creation_passes(binary, out_dir, args.budget)
-    wine, reason = (None, "no cross build given")
+    runs, context = [], {}
+    for r in range(RUNS):
+        print(f"bench: run {r + 1} of {RUNS} ({args.repetitions} repetitions)", flush=True)
+        data = run_benchmarks(binary, os.path.join(out_dir, f"run{r + 1}.json"), args.repetitions, cpu)
+        context = data["context"]
+        runs.append(summarise(data))
+
+    print("bench: the native harness", flush=True)
+    exe = os.path.join(tree, "tests", "vekhost_native")
+    native, native_reason = (None, "no native harness built")
+    if os.path.exists(exe):
+        native, native_reason = harness_run(["/usr/bin/python3", os.path.join(HERE, "wine_run.py"), "--native", exe],
+                                            out_dir, "native_harness")
+    wine, wine_reason = (None, "no cross build given")
     if args.cross:
-        print("bench: the Wine run", flush=True)
-        wine, reason = wine_run(os.path.abspath(args.cross), out_dir)
-    print("bench: the native harness run", flush=True)
-    native_harness = native_harness_run(tree, out_dir)
-    text = table(results, skipped, master_ms * 1000.0, delete_ms, wine, reason, native_harness,
-                 context.get("num_cpus", os.cpu_count()))
+        bin_dir = os.path.join(os.path.abspath(args.cross), "app", "bin")
+        if all(os.path.exists(os.path.join(bin_dir, n)) for n in ("vekhost.exe", "VekLib.dll", "Vortane.dll")):
+            print("bench: the Wine run", flush=True)
+            wine, wine_reason = harness_run([os.path.join(ROOT, "tools", "wine-session"), "/usr/bin/python3",
+                                             os.path.join(HERE, "wine_run.py"), bin_dir], out_dir, "wine")
+        else:
+            wine_reason = f"no cross build in {args.cross}"
+    text = table(runs, native, native_reason, wine, wine_reason, context.get("num_cpus", os.cpu_count()), cpu,
+                 args.repetitions)
     with open(os.path.join(tree, "table.md"), "w", encoding="utf-8") as f:
         f.write(text)
+    if not args.no_readme:
+        write_readme(text)
     print()
     print(text)
 

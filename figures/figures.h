@@ -42,6 +42,21 @@ int DrawBoltHexagon(Point center, double acrossFlats);
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount);
 int DrawPlugHexagon(Point center, double acrossFlats);
 
+// What the figures take from the settings, worked out once, and the lists a
+// hole's items are read into: a creation pass makes it before its first
+// hole, a lone call of the functions above for itself.
+struct FigurePass {
+    CodeRange boltRange;
+    CodeRange plugRange;
+    int32_t boltLayer;
+    int32_t plugLayer;
+    std::vector<double> radii;
+    std::vector<uint32_t> codes;
+};
+FigurePass MakeFigurePass();
+bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass);
+bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass);
+
 constexpr int kBoltTagNumber = 8888;
 constexpr int kPlugTagNumber = 8889;
 constexpr const char* kBoltTagText = "HexBolt1";

@@ -60,7 +60,7 @@ void TagSegment(int segmentId, int number, const char* text) {
     ::VekSgmSetAttribute(segmentId, number, &value);
 }
 
-int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, std::string_view layerText) {
+int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int32_t layer) {
     enum { C90, C150, C210, C270, C330, C30 };
     const std::array<Point, 6> c = HexagonCorners(center, acrossFlats);
     const FigureRecord lines[6] = {MakeLine(c[C30], c[C90]),   MakeLine(c[C330], c[C30]),  MakeLine(c[C270], c[C330]),
@@ -74,16 +74,16 @@ int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, std:
         previous = i == 0 ? ::VekFigCreateFigure(segment, &line) : ::VekFigInsertFigure(previous, &line);
         ::VekFigSetLineType2(previous, &linePen);
     }
-    ::VekSgmChangeLayer(segment, TextToInt(layerText));
+    ::VekSgmChangeLayer(segment, layer);
     return segment;
 }
 
 int DrawBoltHexagon(Point center, double acrossFlats) {
     return DrawHexagon(center, acrossFlats, MakePen(PlugInSettings.mColor1, PlugInSettings.mLType1),
-                       PlugInSettings.mLayer1);
+                       TextToInt(PlugInSettings.mLayer1));
 }
 
 int DrawPlugHexagon(Point center, double acrossFlats) {
     return DrawHexagon(center, acrossFlats, MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2),
-                       PlugInSettings.mLayer2);
+                       TextToInt(PlugInSettings.mLayer2));
 }

@@ -4,9 +4,7 @@
 #include "figures/figures.h"
 #include "host/VekLib.h"
 
-#include <string_view>
-
 LineAttribute MakePen(int32_t color, int32_t lineType);
-// Creates a segment of six lines on the layer named by layerText; returns the segment id.
-int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, std::string_view layerText);
+// Creates a segment of six lines on the layer; returns the segment id.
+int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int32_t layer);
 void TagSegment(int segmentId, int number, const char* text);

@@ -52,8 +52,11 @@ bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>&
     if (!hole.Read(holeId) || hole.record().status != 0) {
         return false;
     }
-    std::vector<double> r;
-    std::vector<uint32_t> c;
+    // Filled in place: a pass hands the same two lists in for every hole.
+    std::vector<double>& r = radii;
+    std::vector<uint32_t>& c = codes;
+    r.clear();
+    c.clear();
     const HoleRecord& record = hole.record();
     if (record.itemCount > 0 && record.items != nullptr) {
         r.reserve(record.itemCount);
@@ -74,7 +77,5 @@ bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>&
             }
         }
     }
-    radii = std::move(r);
-    codes = std::move(c);
     return true;
 }

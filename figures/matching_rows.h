@@ -5,23 +5,21 @@
 #include "figures/figures.h"
 #include "master/master.h"
 
-#include <string_view>
 #include <vector>
 
 // Calls draw(center, row) per matching item; false when the hole cannot be read.
 template <typename Draw>
-bool ForEachMatchingRow(int holeId, std::string_view fromText, std::string_view toText, const DimensionTable& table,
+bool ForEachMatchingRow(int holeId, const CodeRange& range, const DimensionTable& table, FigurePass& pass,
                         Draw&& draw) {
     Point center;
     if (!GetHoleCenter(holeId, center)) {
         return false;
     }
-    std::vector<double> radii;
-    std::vector<uint32_t> codes;
+    std::vector<double>& radii = pass.radii;
+    std::vector<uint32_t>& codes = pass.codes;
     if (!GetHoleRadii(holeId, radii, codes)) {
         return false;
     }
-    const CodeRange range = MakeCodeRange(fromText, toText);
     for (size_t i = 0; i < radii.size(); ++i) {
         if (!CodeMatches(range, codes[i])) {
             continue;

@@ -5,10 +5,15 @@
 #include "settings/settings.h"
 
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount) {
-    return ForEachMatchingRow(holeId, PlugInSettings.mLayerFrom2, PlugInSettings.mLayerTo2, ScrewPlugTable,
-                              [&](Point center, const DimensionRow& row) {
-                                  const int segment = DrawPlugHexagon(center, row.mAcrossFlats);
-                                  ++plugCount;
-                                  TagSegment(segment, kPlugTagNumber, kPlugTagText);
-                              });
+    FigurePass pass = MakeFigurePass();
+    return DrawScrewPlugFigure(holeId, plugCount, pass);
+}
+
+bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass) {
+    const LineAttribute pen = MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2);
+    return ForEachMatchingRow(holeId, pass.plugRange, ScrewPlugTable, pass, [&](Point center, const DimensionRow& row) {
+        const int segment = DrawHexagon(center, row.mAcrossFlats, pen, pass.plugLayer);
+        ++plugCount;
+        TagSegment(segment, kPlugTagNumber, kPlugTagText);
+    });
 }

@@ -3,12 +3,12 @@
 #include "host/VekLib.h"
 #include "master/master.h"
 #include "plugin/commands.h"
+#include "plugin/handled_holes.h"
 #include "plugin/pending_pass.h"
 #include "plugin/selection_list.h"
 #include "settings/settings.h"
 
 #include <cstdio>
-#include <unordered_set>
 
 namespace {
 
@@ -50,21 +50,22 @@ int RunCreationPass() {
 
     int32_t boltCount = 0;
     int32_t plugCount = 0;
-    std::unordered_set<int> handledHoles;
+    HandledHoles handledHoles;
+    FigurePass pass = MakeFigurePass();
     {
         SelectionList list;
         SelectionEntry entry{};
         for (bool more = list.First(entry); more; more = list.Next(entry)) {
             ElementRef element{entry.second, entry.segment};
             const int hole = ::VekHolGetHoleId(&element);
-            if (hole == kNoHole || !handledHoles.insert(hole).second) {
+            if (hole == kNoHole || !handledHoles.Insert(hole)) {
                 continue;
             }
             if (PlugInSettings.mIsCheck1 != 0) {
-                DrawBoltFigure(hole, boltCount);
+                DrawBoltFigure(hole, boltCount, pass);
             }
             if (PlugInSettings.mIsCheck2 != 0) {
-                DrawScrewPlugFigure(hole, plugCount);
+                DrawScrewPlugFigure(hole, plugCount, pass);
             }
         }
     }

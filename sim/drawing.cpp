@@ -1,60 +1,133 @@
 #include "sim/drawing.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace sim {
-
-namespace {
-
-bool Holds(const Hole& hole, int segmentId) {
-    return std::find(hole.segments.begin(), hole.segments.end(), segmentId) != hole.segments.end();
-}
-
-} // namespace
 
 bool IdTable::FitsDense(int id) const {
     if (id < 0) {
         return false;
     }
-    // Up to sixteen entries (64 bytes) per id held: about what a hash node and its bucket take.
+    // Up to sixteen entries (64 bytes) per id held: a few times what the hash part takes for one.
     const std::size_t limit = std::max(mDense.size(), 16 * mCount + 4096);
     return static_cast<std::size_t>(id) < limit;
+}
+
+namespace {
+
+std::size_t SparseHome(int id, std::size_t mask) {
+    // Fibonacci hashing: ids in steps of any size spread over the table.
+    return static_cast<std::size_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ULL) >> 32) &
+           mask;
+}
+
+} // namespace
+
+std::size_t IdTable::SparseFind(int id) const {
+    if (mSparseCount == 0) {
+        return kNone;
+    }
+    const std::size_t mask = mSparse.size() - 1;
+    for (std::size_t i = SparseHome(id, mask);; i = (i + 1) & mask) {
+        const SparseEntry& entry = mSparse[i];
+        if (entry.slot == 0) {
+            return kNone;
+        }
+        if (entry.id == id) {
+            return entry.slot - 1;
+        }
+    }
+}
+
+void IdTable::SparseInsert(int id, std::size_t slot) {
+    if (2 * (mSparseCount + 1) > mSparse.size()) {
+        std::vector<SparseEntry> old = std::move(mSparse);
+        mSparse.assign(std::max<std::size_t>(16, 2 * old.size()), SparseEntry{});
+        mSparseCount = 0;
+        for (const SparseEntry& entry : old) {
+            if (entry.slot != 0) {
+                SparseInsert(entry.id, entry.slot - 1);
+            }
+        }
+    }
+    const std::size_t mask = mSparse.size() - 1;
+    std::size_t i = SparseHome(id, mask);
+    while (mSparse[i].slot != 0) {
+        i = (i + 1) & mask;
+    }
+    mSparse[i] = SparseEntry{id, static_cast<uint32_t>(slot + 1)};
+    ++mSparseCount;
+}
+
+bool IdTable::SparseErase(int id) {
+    if (mSparseCount == 0) {
+        return false;
+    }
+    const std::size_t mask = mSparse.size() - 1;
+    std::size_t i = SparseHome(id, mask);
+    while (mSparse[i].slot != 0 && mSparse[i].id != id) {
+        i = (i + 1) & mask;
+    }
+    if (mSparse[i].slot == 0) {
+        return false;
+    }
+    // Backward shift: later entries of the run move up, so no probe stops early.
+    for (std::size_t next = (i + 1) & mask; mSparse[next].slot != 0; next = (next + 1) & mask) {
+        const std::size_t home = SparseHome(mSparse[next].id, mask);
+        // The entry at next may fill the hole at i when its home is not in (i, next].
+        const bool movable = i <= next ? (home <= i || home > next) : (home <= i && home > next);
+        if (movable) {
+            mSparse[i] = mSparse[next];
+            i = next;
+        }
+    }
+    mSparse[i] = SparseEntry{};
+    --mSparseCount;
+    return true;
 }
 
 std::size_t IdTable::Find(int id) const {
     if (id >= 0 && static_cast<std::size_t>(id) < mDense.size() && mDense[id] != 0) {
         return mDense[id] - 1;
     }
-    if (!mSparse.empty()) {
-        const auto found = mSparse.find(id);
-        if (found != mSparse.end()) {
-            return found->second;
-        }
-    }
-    return kNone;
+    return SparseFind(id);
 }
 
 bool IdTable::Insert(int id, std::size_t slot) {
     if (Find(id) != kNone) {
         return false;
     }
-    if (FitsDense(id) && slot < UINT32_MAX) {
+    // Slots are items of one drawing: four billion of them would not fit in memory.
+    if (slot >= UINT32_MAX) {
+        throw std::length_error("a drawing of more than four billion items");
+    }
+    if (FitsDense(id)) {
         if (static_cast<std::size_t>(id) >= mDense.size()) {
             mDense.resize(static_cast<std::size_t>(id) + 1, 0);
         }
         mDense[id] = static_cast<uint32_t>(slot + 1);
     } else {
-        mSparse.emplace(id, slot);
+        SparseInsert(id, slot);
     }
     ++mCount;
     return true;
+}
+
+void IdTable::Set(int id, std::size_t slot) {
+    if (id >= 0 && static_cast<std::size_t>(id) < mDense.size() && mDense[id] != 0 && slot < UINT32_MAX) {
+        mDense[id] = static_cast<uint32_t>(slot + 1);
+        return;
+    }
+    Erase(id);
+    Insert(id, slot);
 }
 
 void IdTable::Erase(int id) {
     if (id >= 0 && static_cast<std::size_t>(id) < mDense.size() && mDense[id] != 0) {
         mDense[id] = 0;
         --mCount;
-    } else if (mSparse.erase(id) != 0) {
+    } else if (SparseErase(id)) {
         --mCount;
     }
 }
@@ -62,6 +135,7 @@ void IdTable::Erase(int id) {
 void IdTable::Clear() {
     mDense.clear();
     mSparse.clear();
+    mSparseCount = 0;
     mCount = 0;
 }
 
@@ -78,6 +152,7 @@ void SegmentList::Refresh() const {
 void SegmentList::Rebuild() const {
     mSlotOf.Clear();
     mFigureSlotOf.Clear();
+    mFigurePosition.Clear();
     mRepeatedIds = false;
     ClearStale();
     ++mFullPasses;
@@ -94,9 +169,14 @@ void SegmentList::IndexSlots(size_type from) const {
         mHighestId = std::max(mHighestId, segment.id);
         // The first of two with one id is the one found, as by a scan.
         mRepeatedIds |= !mSlotOf.Insert(segment.id, slot);
-        for (const Figure& figure : segment.figures) {
-            mHighestId = std::max(mHighestId, figure.id);
-            mRepeatedIds |= !mFigureSlotOf.Insert(figure.id, slot);
+        for (size_type position = 0; position < segment.figures.size(); ++position) {
+            const int figureId = segment.figures[position].id;
+            mHighestId = std::max(mHighestId, figureId);
+            if (mFigureSlotOf.Insert(figureId, slot)) {
+                mFigurePosition.Set(figureId, position);
+            } else {
+                mRepeatedIds = true;
+            }
         }
     }
     mIndexedSlots = slots.size();
@@ -124,7 +204,7 @@ Segment* SegmentList::Find(int id) const {
     return slot == kNone ? nullptr : &Slots()[slot];
 }
 
-Figure* SegmentList::FindFigure(int id, Segment** owner) const {
+Figure* SegmentList::FindFigure(int id, Segment** owner, size_type* position) const {
     Refresh();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const size_type slot = mFigureSlotOf.Find(id);
@@ -133,13 +213,25 @@ Figure* SegmentList::FindFigure(int id, Segment** owner) const {
         }
         if (slot < Slots().size() && !IsDead(slot)) {
             Segment& segment = Slots()[slot];
-            for (Figure& figure : segment.figures) {
-                if (figure.id == id) {
-                    if (owner != nullptr) {
-                        *owner = &segment;
-                    }
-                    return &figure;
+            size_type at = mFigurePosition.Find(id);
+            if (at >= segment.figures.size() || segment.figures[at].id != id) {
+                // Moved by an edit from outside: found by a scan, and remembered.
+                at = 0;
+                while (at < segment.figures.size() && segment.figures[at].id != id) {
+                    ++at;
                 }
+                if (at < segment.figures.size()) {
+                    mFigurePosition.Set(id, at);
+                }
+            }
+            if (at < segment.figures.size()) {
+                if (owner != nullptr) {
+                    *owner = &segment;
+                }
+                if (position != nullptr) {
+                    *position = at;
+                }
+                return &segment.figures[at];
             }
         }
         Rebuild();
@@ -168,6 +260,17 @@ void SegmentList::NoteFigure(int figureId, int segmentId) {
     mHighestId = std::max(mHighestId, figureId);
     // Indexing the segment as appended may have seen this figure already.
     mRepeatedIds |= !mFigureSlotOf.Insert(figureId, slot) && mFigureSlotOf.Find(figureId) != slot;
+    const std::vector<Figure>& figures = Slots()[slot].figures;
+    if (!figures.empty() && figures.back().id == figureId) {
+        mFigurePosition.Set(figureId, figures.size() - 1);
+        return;
+    }
+    // Put in among the others: those after it moved, as the insert itself moved them.
+    for (size_type position = 0; position < figures.size(); ++position) {
+        if (mFigureSlotOf.Find(figures[position].id) == slot) {
+            mFigurePosition.Set(figures[position].id, position);
+        }
+    }
 }
 
 bool SegmentList::Remove(int id) {
@@ -178,6 +281,7 @@ bool SegmentList::Remove(int id) {
     for (const Figure& figure : Slots()[slot].figures) {
         if (mFigureSlotOf.Find(figure.id) == slot) {
             mFigureSlotOf.Erase(figure.id);
+            mFigurePosition.Erase(figure.id);
         }
     }
     mSlotOf.Erase(id);
@@ -199,6 +303,8 @@ void HoleList::Refresh() const {
 void HoleList::Rebuild() const {
     mSlotOf.Clear();
     mSlotOfSegment.Clear();
+    mSegmentPosition.Clear();
+    mFurtherHoles.clear();
     mRepeats = false;
     ClearStale();
     ++mFullPasses;
@@ -210,11 +316,28 @@ void HoleList::IndexSlots(size_type from) const {
     for (size_type slot = from; slot < slots.size(); ++slot) {
         const Hole& hole = slots[slot];
         mRepeats |= !mSlotOf.Insert(hole.id, slot);
-        for (const int segmentId : hole.segments) {
-            mRepeats |= !mSlotOfSegment.Insert(segmentId, slot);
+        for (size_type position = 0; position < hole.segments.size(); ++position) {
+            const int segmentId = hole.segments[position];
+            if (mSlotOfSegment.Insert(segmentId, slot)) {
+                mSegmentPosition.Set(segmentId, position);
+                continue;
+            }
+            mRepeats = true;
+            if (mSlotOfSegment.Find(segmentId) != slot) {
+                mFurtherHoles.emplace(segmentId, slot);
+            }
         }
     }
     mIndexedSlots = slots.size();
+}
+
+void HoleList::IndexPositions(size_type slot, size_type from) const {
+    const std::vector<int>& segments = Slots()[slot].segments;
+    for (size_type position = from; position < segments.size(); ++position) {
+        if (mSlotOfSegment.Find(segments[position]) == slot) {
+            mSegmentPosition.Set(segments[position], position);
+        }
+    }
 }
 
 Hole* HoleList::Find(int id) const {
@@ -239,8 +362,18 @@ Hole* HoleList::HoleOfSegment(int segmentId) const {
         if (slot == kNone) {
             return nullptr;
         }
-        if (slot < Slots().size() && Holds(Slots()[slot], segmentId)) {
-            return &Slots()[slot];
+        if (slot < Slots().size()) {
+            Hole& hole = Slots()[slot];
+            const size_type at = mSegmentPosition.Find(segmentId);
+            if (at < hole.segments.size() && hole.segments[at] == segmentId) {
+                return &hole;
+            }
+            // Moved by an edit from outside: found by a scan, and remembered.
+            const auto found = std::find(hole.segments.begin(), hole.segments.end(), segmentId);
+            if (found != hole.segments.end()) {
+                mSegmentPosition.Set(segmentId, static_cast<size_type>(found - hole.segments.begin()));
+                return &hole;
+            }
         }
         Rebuild();
     }
@@ -249,20 +382,32 @@ Hole* HoleList::HoleOfSegment(int segmentId) const {
 
 void HoleList::ForgetSegment(int segmentId) {
     Refresh();
-    if (mRepeats) {
-        // A segment may be in more than one hole: every hole forgets it.
-        for (Hole& hole : Slots()) {
-            std::erase(hole.segments, segmentId);
+    // Every hole holding it forgets it: the first, and any further ones the index keeps.
+    auto forget = [&](size_type slot) {
+        std::vector<int>& segments = Slots()[slot].segments;
+        const auto first = std::find(segments.begin(), segments.end(), segmentId);
+        if (first == segments.end()) {
+            return;
         }
-        mSlotOfSegment.Erase(segmentId);
-        return;
-    }
-    Hole* hole = HoleOfSegment(segmentId);
-    if (hole == nullptr) {
-        return;
-    }
-    std::erase(hole->segments, segmentId);
+        const auto from = static_cast<size_type>(first - segments.begin());
+        segments.erase(std::remove(first, segments.end(), segmentId), segments.end());
+        IndexPositions(slot, from);
+    };
+    const Hole* hole = HoleOfSegment(segmentId);
     mSlotOfSegment.Erase(segmentId);
+    mSegmentPosition.Erase(segmentId);
+    if (hole != nullptr) {
+        forget(static_cast<size_type>(hole - Slots().data()));
+    }
+    if (mRepeats) {
+        const auto [first, last] = mFurtherHoles.equal_range(segmentId);
+        for (auto further = first; further != last; ++further) {
+            if (further->second < Slots().size()) {
+                forget(further->second);
+            }
+        }
+        mFurtherHoles.erase(segmentId);
+    }
 }
 
 Segment* Drawing::FindSegment(int id) { return segments.Find(id); }
@@ -273,7 +418,9 @@ Hole* Drawing::FindHole(int id) { return holes.Find(id); }
 
 const Hole* Drawing::FindHole(int id) const { return holes.Find(id); }
 
-Figure* Drawing::FindFigure(int id, Segment** owner) { return segments.FindFigure(id, owner); }
+Figure* Drawing::FindFigure(int id, Segment** owner, std::size_t* position) {
+    return segments.FindFigure(id, owner, position);
+}
 
 const Hole* Drawing::FindHoleOfSegment(int segmentId) const { return holes.HoleOfSegment(segmentId); }
 

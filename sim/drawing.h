@@ -54,8 +54,9 @@ struct Hole {
 struct Drawing;
 
 // id -> slot. Ids are mostly small and dense (the host hands them out in
-// order), so they sit in a flat table; an id far above the others goes to a
-// hash map instead of stretching the table.
+// order), so they sit in a flat table; an id far above the others goes to an
+// open-addressed hash table instead of stretching the flat one, so that a
+// drawing of scattered ids costs about what a dense one does.
 class IdTable {
   public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -63,14 +64,26 @@ class IdTable {
     std::size_t Find(int id) const;
     // False, leaving the slot there, when the id is already in.
     bool Insert(int id, std::size_t slot);
+    // Inserts or replaces.
+    void Set(int id, std::size_t slot);
     void Erase(int id);
     void Clear();
 
   private:
     bool FitsDense(int id) const;
+    std::size_t SparseFind(int id) const;
+    void SparseInsert(int id, std::size_t slot);
+    bool SparseErase(int id);
 
-    std::vector<uint32_t> mDense; // slot + 1; 0 for none
-    std::unordered_map<int, std::size_t> mSparse;
+    // Eight bytes, so that a probe run shares its cache lines.
+    struct SparseEntry {
+        int id = 0;
+        uint32_t slot = 0; // slot + 1; 0: empty
+    };
+
+    std::vector<uint32_t> mDense;     // slot + 1; 0 for none
+    std::vector<SparseEntry> mSparse; // linear probing, a power of two long, at most half full
+    std::size_t mSparseCount = 0;
     std::size_t mCount = 0;
 };
 
@@ -197,7 +210,7 @@ class SegmentList : public ItemList<Segment> {
 
     size_type SlotOf(int id) const;
     Segment* Find(int id) const;
-    Figure* FindFigure(int id, Segment** owner) const;
+    Figure* FindFigure(int id, Segment** owner, size_type* position) const;
     int HighestId() const;
     void Add(Segment segment);
     void NoteFigure(int figureId, int segmentId);
@@ -208,6 +221,9 @@ class SegmentList : public ItemList<Segment> {
 
     mutable IdTable mSlotOf;       // segment id -> slot
     mutable IdTable mFigureSlotOf; // figure id -> slot of its segment
+    // Figure id -> where it sits in its segment; checked at every use, so a
+    // figure moved from outside is only slower to find.
+    mutable IdTable mFigurePosition;
     mutable size_type mIndexedSlots = 0;
     mutable int mFullPasses = 0;
     // Never lowered: new ids stay above every id the drawing holds or held.
@@ -230,12 +246,18 @@ class HoleList : public ItemList<Hole> {
     Hole* Find(int id) const;
     Hole* HoleOfSegment(int segmentId) const;
     void ForgetSegment(int segmentId);
+    // After the segments of the hole in this slot moved from position from on.
+    void IndexPositions(size_type slot, size_type from) const;
     void Refresh() const;
     void Rebuild() const;
     void IndexSlots(size_type from) const;
 
     mutable IdTable mSlotOf;        // hole id -> slot
     mutable IdTable mSlotOfSegment; // segment id -> slot of its first hole
+    // Segment id -> where it sits in its first hole (checked at every use).
+    mutable IdTable mSegmentPosition;
+    // Segment id -> slots of the further holes holding it (only by an edit from outside).
+    mutable std::unordered_multimap<int, size_type> mFurtherHoles;
     mutable size_type mIndexedSlots = 0;
     mutable int mFullPasses = 0;
     // A hole id twice, or a segment in two holes (only by an edit from outside).
@@ -254,8 +276,9 @@ struct Drawing {
     const Segment* FindSegment(int id) const;
     Hole* FindHole(int id);
     const Hole* FindHole(int id) const;
-    // The figure with this id and the segment holding it, or nullptrs.
-    Figure* FindFigure(int id, Segment** owner = nullptr);
+    // The figure with this id and the segment holding it, or nullptrs;
+    // position: where it sits among the segment's figures.
+    Figure* FindFigure(int id, Segment** owner = nullptr, std::size_t* position = nullptr);
     // The first hole whose segments hold this segment, or nullptr.
     const Hole* FindHoleOfSegment(int segmentId) const;
     int NextSegmentId() const;

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace sim {
 
@@ -40,15 +39,20 @@ std::filesystem::path PathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
+// Straight into the string: a drawing file may be large, and is held once.
 bool ReadFile(const std::string& path, std::string& content) {
-    std::ifstream in(PathOf(path), std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = buffer.str();
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    content.assign(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(content.data(), size);
+    return in.gcount() == size && !in.bad();
 }
 
 bool WriteFile(const std::string& path, const std::string& content) {
@@ -211,10 +215,15 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     if (!drawing) {
         return Fail(kExitBadInput, options.drawing + ":" + error);
     }
+    text = std::string();
 
     Host host;
-    host.drawing = *drawing;
-    host.loaded = std::move(*drawing);
+    host.drawing = std::move(*drawing);
+    drawing.reset();
+    // Only the picture shows the drawing as loaded.
+    if (options.svg) {
+        host.loaded = host.drawing;
+    }
     host.registerResult = options.registerResult.value_or(1);
     host.echo = true;
     host.traceEnabled = options.trace.has_value();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -19,6 +20,14 @@ std::string FieldPath(const std::string& parent, std::string_view key) {
     }
     path += key;
     return path;
+}
+
+std::string Path::Text() const {
+    if (parent == nullptr) {
+        return "";
+    }
+    const std::string above = parent->Text();
+    return item ? ItemPath(above, index) : FieldPath(above, key);
 }
 
 std::string ErrorAt(int line, const std::string& path, std::string_view message) {
@@ -46,32 +55,113 @@ namespace {
 // exhaust the stack.
 constexpr int kMaxDepth = 64;
 
+// The keys of one object so far: a few are compared in turn, many are
+// looked up, so no object costs more than its size, and a small one no
+// allocation.
+class KeySet {
+  public:
+    // fields: the object's count fields before this one.
+    bool Insert(const Field* fields, size_t count, const std::string& key) {
+        if (mMany) {
+            return mMany->insert(key).second;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (SameKey(fields[i].key, key)) {
+                return false;
+            }
+        }
+        if (count >= kFew) {
+            mMany = std::make_unique<std::set<std::string, std::less<>>>();
+            for (size_t i = 0; i < count; ++i) {
+                mMany->insert(fields[i].key);
+            }
+            mMany->insert(key);
+        }
+        return true;
+    }
+
+  private:
+    static constexpr size_t kFew = 12;
+    std::unique_ptr<std::set<std::string, std::less<>>> mMany;
+};
+
 class Parser {
   public:
     explicit Parser(std::string_view text) : mText(text) {}
 
     bool ParseDocument(Value& root, std::string& error) {
+        if (!Begin(error)) {
+            return false;
+        }
+        if (!ParseValue(root, mTop, 0, error)) {
+            return false;
+        }
+        return End(error);
+    }
+
+    bool ParseTopLevel(TopLevelHandler& handler, std::string& error) {
+        if (!Begin(error)) {
+            return false;
+        }
+        if (Peek() != '{') {
+            Value top;
+            if (!ParseValue(top, mTop, 0, error) || !End(error)) {
+                return false;
+            }
+            handler.OnTop(std::move(top));
+            return true;
+        }
+        std::vector<Field> seen; // keys only
+        const bool parsed = ParseFields(seen, mTop, error, [&](Field& field, const Path& fieldPath) {
+            if (handler.OnField(field.key, field.line) && Peek() == '[') {
+                return StreamArray(field.key, fieldPath, handler, error);
+            }
+            Value value;
+            if (!ParseValue(value, fieldPath, 1, error)) {
+                return false;
+            }
+            handler.OnValue(field.key, std::move(value));
+            return true;
+        });
+        return parsed && End(error);
+    }
+
+  private:
+    bool Begin(std::string& error) {
         // A UTF-8 byte order mark is what some editors put first.
         if (mText.substr(0, 3) == "\xEF\xBB\xBF") {
             mPos = 3;
         }
         SkipSpace();
         if (mPos == mText.size()) {
-            return Fail(error, "", "the file holds no JSON value");
-        }
-        if (!ParseValue(root, "", 0, error)) {
-            return false;
-        }
-        SkipSpace();
-        if (mPos != mText.size()) {
-            return Fail(error, "", "unexpected text after the end of the document");
+            return Fail(error, mTop, "the file holds no JSON value");
         }
         return true;
     }
 
-  private:
-    bool Fail(std::string& error, const std::string& path, std::string_view message) {
-        error = ErrorAt(mLine, path, message);
+    bool End(std::string& error) {
+        SkipSpace();
+        if (mPos != mText.size()) {
+            return Fail(error, mTop, "unexpected text after the end of the document");
+        }
+        return true;
+    }
+
+    // The array of a top field (depth 1), its items (depth 2) handed over one by one.
+    bool StreamArray(const std::string& key, const Path& path, TopLevelHandler& handler, std::string& error) {
+        Value item;
+        size_t count = 0;
+        return ParseItems(path, error, count, [&](size_t index) {
+            if (!ParseValue(item, ItemOf(path, index), 2, error)) {
+                return false;
+            }
+            handler.OnItem(key, index, item);
+            return true;
+        });
+    }
+
+    bool Fail(std::string& error, const Path& path, std::string_view message) {
+        error = ErrorAt(mLine, path.Text(), message);
         return false;
     }
 
@@ -100,9 +190,23 @@ class Parser {
         return std::string("'") + c + "'";
     }
 
-    bool ParseValue(Value& out, const std::string& path, int depth, std::string& error) {
+    // out may hold an earlier value: what it holds is reused, so that the
+    // items of a streamed array, alike in shape, cost no allocation after
+    // the first.
+    bool ParseValue(Value& out, const Path& path, int depth, std::string& error) {
         out.line = mLine;
+        out.boolean = false;
+        out.number = 0.0;
         const char c = Peek();
+        if (c != '"') {
+            out.text.clear();
+        }
+        if (c != '{') {
+            out.fields.clear();
+        }
+        if (c != '[') {
+            out.items.clear();
+        }
         if (c == '{' || c == '[') {
             if (depth >= kMaxDepth) {
                 return Fail(error, path, "nested too deeply");
@@ -129,26 +233,37 @@ class Parser {
         return Fail(error, path, "expected a value, found " + Describe(c));
     }
 
-    bool ParseObject(Value& out, const std::string& path, int depth, std::string& error) {
+    bool ParseObject(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Object;
+        return ParseFields(out.fields, path, error, [&](Field& field, const Path& fieldPath) {
+            return ParseValue(field.value, fieldPath, depth + 1, error);
+        });
+    }
+
+    // The fields of an object from its '{' on, into fields (whose items are
+    // reused); parseValue(field, path) reads the value of each after its key.
+    template <typename ParseFieldValue>
+    bool ParseFields(std::vector<Field>& fields, const Path& path, std::string& error, ParseFieldValue parseValue) {
         ++mPos;
         SkipSpace();
+        size_t count = 0;
         if (Peek() == '}') {
             ++mPos;
+            fields.clear();
             return true;
         }
-        std::set<std::string, std::less<>> keys;
+        KeySet keys;
         while (true) {
             if (Peek() != '"') {
                 return Fail(error, path, "expected a field name in quotes, found " + Describe(Peek()));
             }
-            Field field;
+            Field& field = count < fields.size() ? fields[count] : fields.emplace_back();
             field.line = mLine;
             if (!ParseString(field.key, path, error)) {
                 return false;
             }
-            const std::string fieldPath = FieldPath(path, field.key);
-            if (!keys.insert(field.key).second) {
+            const Path fieldPath = FieldOf(path, field.key);
+            if (!keys.Insert(fields.data(), count, field.key)) {
                 return Fail(error, fieldPath, "the field is given twice");
             }
             SkipSpace();
@@ -157,10 +272,10 @@ class Parser {
             }
             ++mPos;
             SkipSpace();
-            if (!ParseValue(field.value, fieldPath, depth + 1, error)) {
+            if (!parseValue(field, fieldPath)) {
                 return false;
             }
-            out.fields.push_back(std::move(field));
+            ++count;
             SkipSpace();
             if (Peek() == ',') {
                 ++mPos;
@@ -169,14 +284,28 @@ class Parser {
             }
             if (Peek() == '}') {
                 ++mPos;
+                fields.resize(count);
                 return true;
             }
             return Fail(error, path, "expected ',' or '}' after a field, found " + Describe(Peek()));
         }
     }
 
-    bool ParseArray(Value& out, const std::string& path, int depth, std::string& error) {
+    bool ParseArray(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Array;
+        size_t count = 0;
+        const bool parsed = ParseItems(path, error, count, [&](size_t index) {
+            Value& item = index < out.items.size() ? out.items[index] : out.items.emplace_back();
+            return ParseValue(item, ItemOf(path, index), depth + 1, error);
+        });
+        out.items.resize(count);
+        return parsed;
+    }
+
+    // The items of an array from its '[' on; parseItem(index) reads each,
+    // count says how many did.
+    template <typename ParseItem>
+    bool ParseItems(const Path& path, std::string& error, size_t& count, ParseItem parseItem) {
         ++mPos;
         SkipSpace();
         if (Peek() == ']') {
@@ -184,11 +313,10 @@ class Parser {
             return true;
         }
         while (true) {
-            Value item;
-            if (!ParseValue(item, ItemPath(path, out.items.size()), depth + 1, error)) {
+            if (!parseItem(count)) {
                 return false;
             }
-            out.items.push_back(std::move(item));
+            ++count;
             SkipSpace();
             if (Peek() == ',') {
                 ++mPos;
@@ -203,30 +331,46 @@ class Parser {
         }
     }
 
-    bool ParseNumber(Value& out, const std::string& path, std::string& error) {
+    bool ParseNumber(Value& out, const Path& path, std::string& error) {
         const size_t start = mPos;
+        // Most numbers of a drawing are short: up to 15 digits and no
+        // exponent make an exact integer and an exact power of ten, so one
+        // division rounds as the full conversion would. The digits are
+        // gathered while the number is checked.
+        int64_t mantissa = 0;
+        int count = 0;
         auto digits = [&] {
             const size_t from = mPos;
             while (!AtEnd() && Peek() >= '0' && Peek() <= '9') {
+                if (count < 16) {
+                    mantissa = mantissa * 10 + (Peek() - '0');
+                    ++count;
+                }
                 ++mPos;
             }
             return mPos - from;
         };
-        if (Peek() == '-') {
+        const bool negative = Peek() == '-';
+        if (negative) {
             ++mPos;
         }
         if (Peek() == '0') {
             ++mPos;
+            ++count;
         } else if (digits() == 0) {
             return Fail(error, path, "expected digits in a number");
         }
+        size_t decimals = 0;
         if (Peek() == '.') {
             ++mPos;
-            if (digits() == 0) {
+            decimals = digits();
+            if (decimals == 0) {
                 return Fail(error, path, "expected digits after the decimal point");
             }
         }
+        bool exponent = false;
         if (Peek() == 'e' || Peek() == 'E') {
+            exponent = true;
             ++mPos;
             if (Peek() == '+' || Peek() == '-') {
                 ++mPos;
@@ -235,8 +379,21 @@ class Parser {
                 return Fail(error, path, "expected digits in the exponent");
             }
         }
-        if (!AtEnd() && (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '.')) {
+        const char after = Peek();
+        if ((after >= '0' && after <= '9') || (after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z') ||
+            after == '.') {
             return Fail(error, path, "malformed number");
+        }
+        out.kind = Kind::Number;
+        if (!exponent && count <= 15) {
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            double value = static_cast<double>(mantissa);
+            if (decimals > 0) {
+                value /= kPowers[decimals];
+            }
+            out.number = negative ? -value : value;
+            return true;
         }
         const char* first = mText.data() + start;
         const char* last = mText.data() + mPos;
@@ -245,7 +402,6 @@ class Parser {
         if (ec != std::errc() || ptr != last || !std::isfinite(value)) {
             return Fail(error, path, "number out of range");
         }
-        out.kind = Kind::Number;
         out.number = value;
         return true;
     }
@@ -326,7 +482,7 @@ class Parser {
         return length;
     }
 
-    bool ParseString(std::string& out, const std::string& path, std::string& error) {
+    bool ParseString(std::string& out, const Path& path, std::string& error) {
         ++mPos; // opening quote
         out.clear();
         while (true) {
@@ -353,8 +509,17 @@ class Parser {
                 continue;
             }
             if (c != '\\') {
-                out += static_cast<char>(c);
-                ++mPos;
+                // A run of plain characters in one append.
+                size_t end = mPos + 1;
+                while (end < mText.size()) {
+                    const auto next = static_cast<unsigned char>(mText[end]);
+                    if (next == '"' || next == '\\' || next < 0x20 || next >= 0x80) {
+                        break;
+                    }
+                    ++end;
+                }
+                out.append(mText.data() + mPos, end - mPos);
+                mPos = end;
                 continue;
             }
             ++mPos;
@@ -415,6 +580,7 @@ class Parser {
     std::string_view mText;
     size_t mPos = 0;
     int mLine = 1;
+    const Path mTop{};
 };
 
 } // namespace
@@ -422,6 +588,10 @@ class Parser {
 bool Parse(std::string_view text, Value& root, std::string& error) {
     root = Value{};
     return Parser(text).ParseDocument(root, error);
+}
+
+bool ParseTopLevel(std::string_view text, TopLevelHandler& handler, std::string& error) {
+    return Parser(text).ParseTopLevel(handler, error);
 }
 
 std::string Quoted(std::string_view text) {

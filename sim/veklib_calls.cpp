@@ -578,16 +578,16 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
         const auto args = [&] { return std::to_string(previousFigureId) + ", " + FigureText(figure); };
         CheckNotAfterSummary(name);
         sim::Segment* segment = nullptr;
-        const bool found = host.drawing.FindFigure(previousFigureId, &segment) != nullptr;
+        size_t previous = 0;
+        const bool found = host.drawing.FindFigure(previousFigureId, &segment, &previous) != nullptr;
         CheckModuleFigure(name, previousFigureId, found ? segment : nullptr);
         CheckFigureRecord(name, figure);
         if (figure == nullptr || !found) {
             return Traced(name, args, -1);
         }
         const int id = host.NewId();
-        const auto previous = std::find_if(segment->figures.begin(), segment->figures.end(),
-                                           [&](const sim::Figure& f) { return f.id == previousFigureId; });
-        segment->figures.insert(previous + 1, FigureFrom(*figure, id));
+        segment->figures.insert(segment->figures.begin() + static_cast<std::ptrdiff_t>(previous) + 1,
+                                FigureFrom(*figure, id));
         host.drawing.NoteFigure(id, segment->id);
         return Traced(name, args, id);
     });

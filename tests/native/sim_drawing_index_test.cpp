@@ -141,6 +141,37 @@ TEST(SimDrawingIndex, FarOutAndNegativeIdsAreFoundLikeNearOnes) {
     EXPECT_EQ(drawing.NextSegmentId(), 1000000000);
 }
 
+// Scattered ids in the hash part, erased in random order: every probe run
+// stays whole, so what is left is found and what went is not.
+TEST(SimDrawingIndex, ScatteredIdsStayFoundThroughInsertsAndErases) {
+    sim::IdTable table;
+    std::vector<int> ids;
+    for (int i = 0; i < 5000; ++i) {
+        ids.push_back(i % 2 == 0 ? 200000 * (i + 1) + 7 : -(i * 7919 + 1));
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(table.Insert(ids[i], i));
+    }
+    EXPECT_FALSE(table.Insert(ids[10], 1)) << "an id held already";
+    std::mt19937 random(12);
+    std::vector<size_t> order(ids.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<bool> gone(ids.size(), false);
+    for (size_t n = 0; n < order.size() / 2; ++n) {
+        table.Erase(ids[order[n]]);
+        gone[order[n]] = true;
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(table.Find(ids[i]), gone[i] ? sim::IdTable::kNone : i) << ids[i];
+    }
+    table.Set(ids[order.back()], 77);
+    EXPECT_EQ(table.Find(ids[order.back()]), 77u);
+    EXPECT_EQ(table.Find(3), sim::IdTable::kNone);
+}
+
 TEST(SimDrawingIndex, DeletedSegmentsAreGoneAndTheirNeighboursStayFound) {
     sim::Drawing drawing = SmallDrawing();
     EXPECT_TRUE(drawing.RemoveSegment(2));

@@ -41,8 +41,14 @@ TEST(SimDrawingReader, ReadsEveryFieldOfAWellFormedDrawing) {
     EXPECT_DOUBLE_EQ(first.figures[1].v[3], -0.25);
     EXPECT_EQ(first.figures[1].color, 0);
     EXPECT_EQ(drawing->segments[1].fault, "nofigures");
+    ASSERT_EQ(drawing->segments[1].figures.size(), 1u);
     EXPECT_EQ(drawing->segments[1].figures[0].type, 3);
+    // Nothing of one segment carries over into the next.
+    EXPECT_TRUE(drawing->segments[1].attributes.empty());
+    EXPECT_TRUE(drawing->segments[1].nullAttributes.empty());
+    EXPECT_EQ(drawing->segments[1].layer, 0);
     EXPECT_EQ(drawing->segments[2].fault, "");
+    EXPECT_TRUE(drawing->segments[2].figures.empty());
     ASSERT_EQ(drawing->holes.size(), 1u);
     const sim::Hole& hole = drawing->holes[0];
     EXPECT_EQ(hole.id, 7);
@@ -150,6 +156,12 @@ const BadDrawing kBadDrawings[] = {
     {"number_too_big", "{\"holes\": [{\"id\": 1, \"status\": 1e999}]}", "1: holes[0].status: number out of range"},
     {"bare_minus", "{\"holes\": [{\"id\": -}]}", "1: holes[0].id: expected digits in a number"},
     {"nan_word", "{\"holes\": [{\"id\": NaN}]}", "1: holes[0].id: expected a value, found 'N'"},
+    // Of several faults, the JSON's own comes first, then the drawing's fields, the segments, the holes.
+    {"bad_json_after_bad_segment", "{\"segments\": [{\"id\": 0}],\n \"holes\": [}", "2: holes[0]: expected a value, found '}'"},
+    {"unknown_field_after_bad_segment", "{\"segments\": [{\"id\": 0}],\n \"extra\": 1}", "2: extra: not a field of the drawing"},
+    {"bad_segment_after_bad_hole", "{\"holes\": [{\"id\": 0}],\n \"segments\": [{\"id\": 0}]}",
+     "2: segments[0].id: expected an id (an integer from 1 to 999999999)"},
+    {"segments_not_array_after_bad_hole", "{\"holes\": [{\"id\": 1, \"x\": 2}],\n \"segments\": 5}", "2: segments: expected an array"},
 };
 // clang-format on
 

@@ -1,0 +1,171 @@
+// The simulated host's own paths where one owner holds many entries: a
+// segment shared by two holes deleted, many figures in one segment, many
+// segments in one hole, ids scattered far apart. Each times the calls per
+// entry, so a path that scans its owner shows as a cost growing with it.
+#include "host/VekLib.h"
+#include "sim/drawing.h"
+#include "sim/host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+sim::Segment LineSegment(int id, int figureId) {
+    sim::Segment segment;
+    segment.id = id;
+    sim::Figure line;
+    line.id = figureId;
+    line.type = kVekLine;
+    line.v[2] = 1.0;
+    segment.figures = {line};
+    return segment;
+}
+
+// A fresh host with the trace off, current while it lives.
+struct ScratchHost {
+    std::unique_ptr<sim::Host> host = std::make_unique<sim::Host>();
+    explicit ScratchHost(sim::Drawing drawing) {
+        host->drawing = std::move(drawing);
+        host->traceEnabled = false;
+        sim::SetCurrentHost(host.get());
+    }
+    ~ScratchHost() { sim::SetCurrentHost(nullptr); }
+    ScratchHost(const ScratchHost&) = delete;
+    ScratchHost& operator=(const ScratchHost&) = delete;
+};
+
+template <typename Setup, typename Calls> void TimePerEntry(benchmark::State& state, Setup setup, Calls calls) {
+    const int entries = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        ScratchHost scratch(setup(entries));
+        // The first lookup indexes the drawing: not part of the calls timed.
+        scratch.host->drawing.FindSegment(1);
+        const auto start = std::chrono::steady_clock::now();
+        calls(entries);
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+    state.counters["entries"] = entries;
+    state.counters["ns_per_entry"] = benchmark::Counter(
+        static_cast<double>(entries), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Segments 1..n, each in two holes (hole h holds segments h and h + 1), all deleted.
+void BM_HostSharedSegmentDelete(benchmark::State& state) {
+    TimePerEntry(
+        state,
+        [](int n) {
+            sim::Drawing drawing;
+            for (int i = 1; i <= n; ++i) {
+                drawing.segments.push_back(LineSegment(i, n + i));
+            }
+            for (int h = 0; h <= n; ++h) {
+                sim::Hole hole;
+                hole.id = h + 1;
+                for (const int segment : {h, h + 1}) {
+                    if (segment >= 1 && segment <= n) {
+                        hole.segments.push_back(segment);
+                    }
+                }
+                drawing.holes.push_back(std::move(hole));
+            }
+            return drawing;
+        },
+        [](int n) {
+            for (int i = 1; i <= n; ++i) {
+                benchmark::DoNotOptimize(::VekSgmDeleteSegment(i));
+            }
+        });
+}
+
+// One segment filled line by line as a hexagon is, then every figure looked up.
+void BM_HostFiguresInSegment(benchmark::State& state) {
+    TimePerEntry(
+        state, [](int) { return sim::Drawing{}; },
+        [](int n) {
+            const int segment = ::VekSgmCreateSegment(0, 0);
+            FigureRecord line{};
+            line.type = kVekLine;
+            line.v[2] = 1.0;
+            LineAttribute pen{};
+            pen.one = 1;
+            const int first = ::VekFigCreateFigure(segment, &line);
+            int previous = first;
+            ::VekFigSetLineType2(previous, &pen);
+            for (int i = 1; i < n; ++i) {
+                previous = ::VekFigInsertFigure(previous, &line);
+                ::VekFigSetLineType2(previous, &pen);
+            }
+            for (int id = first; id <= previous; ++id) {
+                benchmark::DoNotOptimize(::VekElmGetType(id));
+                benchmark::DoNotOptimize(::VekElmGetSegment(id));
+            }
+        });
+}
+
+// One hole of n segments; the hole of every segment's figure asked for.
+void BM_HostSegmentsInHole(benchmark::State& state) {
+    TimePerEntry(
+        state,
+        [](int n) {
+            sim::Drawing drawing;
+            sim::Hole hole;
+            hole.id = 1;
+            for (int i = 1; i <= n; ++i) {
+                drawing.segments.push_back(LineSegment(i, n + i));
+                hole.segments.push_back(i);
+            }
+            drawing.holes.push_back(std::move(hole));
+            return drawing;
+        },
+        [](int n) {
+            for (int i = 1; i <= n; ++i) {
+                ElementRef element{n + i, i};
+                benchmark::DoNotOptimize(::VekHolGetHoleId(&element));
+            }
+        });
+}
+
+// n segments whose ids lie far apart (range(1) = 1) or side by side (0):
+// layer, pen and owner of each.
+constexpr int kScatter = 99989;
+
+int ScatteredId(int i, bool scattered) { return scattered ? kScatter * i + 1 : 2 * i + 1; }
+
+void BM_HostIds(benchmark::State& state) {
+    const bool scattered = state.range(1) != 0;
+    TimePerEntry(
+        state,
+        [scattered](int n) {
+            sim::Drawing drawing;
+            for (int i = 0; i < n; ++i) {
+                const int id = ScatteredId(i, scattered);
+                drawing.segments.push_back(LineSegment(id, id + 1));
+            }
+            return drawing;
+        },
+        [scattered](int n) {
+            LineAttribute pen{};
+            pen.one = 1;
+            for (int i = 0; i < n; ++i) {
+                const int id = ScatteredId(i, scattered);
+                ::VekSgmChangeLayer(id, 5);
+                ::VekFigSetLineType2(id + 1, &pen);
+                benchmark::DoNotOptimize(::VekElmGetSegment(id + 1));
+            }
+        });
+}
+
+} // namespace
+
+BENCHMARK(BM_HostSharedSegmentDelete)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(0.2);
+BENCHMARK(BM_HostFiguresInSegment)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(0.2);
+BENCHMARK(BM_HostSegmentsInHole)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(0.2);
+BENCHMARK(BM_HostIds)->ArgsProduct({{100, 1000, 10000}, {0, 1}})->UseManualTime()->MinTime(0.2);
+
+} // namespace bench
