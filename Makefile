@@ -35,7 +35,7 @@ test-wine: cross
 check: cross
 	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin
 
-test: build check test-native test-wine fuzz-smoke valgrind
+test: build check format-check test-native test-wine fuzz-smoke valgrind
 
 # Only what the demo runs: the module and the host (the DXF converter is a script).
 demo: deps $(CROSS)/CMakeCache.txt
@@ -84,6 +84,13 @@ valgrind: deps
 .PHONY: golden
 golden: native
 	VORTANE_REGENERATE_GOLDEN=1 $(NATIVE)/tests/plugin_tests --gtest_filter='GoldenTraceTest.*' --gtest_brief=1
+
+# Every tracked C++ file as the checked-in .clang-format lays it out.
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) out
