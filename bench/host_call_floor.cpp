@@ -100,15 +100,15 @@ FloorPlan MakeFloorPlan(int entriesPerHole) {
     FloorPlan plan;
     plan.entriesPerHole = entriesPerHole;
     plan.bolt.corners = HexagonCorners(Point{}, boltRow->mAcrossFlats);
-    plan.bolt.pen = MakePen(PlugInSettings.mColor1, PlugInSettings.mLType1);
+    plan.bolt.pen = MakeHostPenRecord(PlugInSettings.mColor1, PlugInSettings.mLType1);
     plan.bolt.layer = TextToInt(PlugInSettings.mLayer1);
     plan.bolt.tagNumber = kBoltTagNumber;
     plan.bolt.tagText = kBoltTagText;
     plan.bolt.head = PlugInSettings.mIsCheckHead != 0;
     plan.bolt.headRadius = boltRow->mHeadDia * 0.5;
-    plan.bolt.headPen = MakePen(PlugInSettings.mColorHead, PlugInSettings.mLTypeHead);
+    plan.bolt.headPen = MakeHostPenRecord(PlugInSettings.mColorHead, PlugInSettings.mLTypeHead);
     plan.plug.corners = HexagonCorners(Point{}, plugRow->mAcrossFlats);
-    plan.plug.pen = MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2);
+    plan.plug.pen = MakeHostPenRecord(PlugInSettings.mColor2, PlugInSettings.mLType2);
     plan.plug.layer = TextToInt(PlugInSettings.mLayer2);
     plan.plug.tagNumber = kPlugTagNumber;
     plan.plug.tagText = kPlugTagText;

@@ -52,7 +52,6 @@ class VortaneDlg : public CDialog {
     void OnDestroy() override;
 
   private:
-    std::string ReadOrDefault(const char* valueName);
     bool CheckNumberFields();
     void OnCheck1();
     void OnCheck2();

@@ -1,6 +1,8 @@
 // Reading holes from the host and drawing the two symbols.
 #pragma once
 
+#include "host/VekLib.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 struct DimensionTable;
 struct DimensionRow;
+struct PlugInSettingsRecord;
 
 struct Point {
     double x = 0.0;
@@ -37,12 +40,10 @@ const DimensionRow* SelectDimensionRow(double diameter, const DimensionTable& ta
 // C90, C150, C210, C270, C330, C30.
 std::array<Point, 6> HexagonCorners(Point center, double acrossFlats);
 
-bool DrawBoltFigure(int holeId, int32_t& boltCount);
-int DrawBoltHexagon(Point center, double acrossFlats);
-bool DrawScrewPlugFigure(int holeId, int32_t& plugCount);
-int DrawPlugHexagon(Point center, double acrossFlats);
+bool DrawBoltFigure(int holeId, int32_t& boltCount, const PlugInSettingsRecord& options);
+bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, const PlugInSettingsRecord& options);
 
-// What the figures take from the settings, worked out once, and the lists a
+// What the figures take from the options, worked out once, and the lists a
 // hole's items are read into: a creation pass makes it before its first
 // hole, a lone call of the functions above for itself.
 struct FigurePass {
@@ -50,10 +51,14 @@ struct FigurePass {
     CodeRange plugRange;
     int32_t boltLayer;
     int32_t plugLayer;
+    LineAttribute boltPen;
+    LineAttribute headPen;
+    LineAttribute plugPen;
+    bool boltHead;
     std::vector<double> radii;
     std::vector<uint32_t> codes;
 };
-FigurePass MakeFigurePass();
+FigurePass MakeFigurePass(const PlugInSettingsRecord& options);
 bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass);
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass);
 

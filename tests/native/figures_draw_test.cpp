@@ -44,13 +44,12 @@ void FillTable(DimensionTable& table, std::initializer_list<DimensionRow> rows) 
 class FigureTest : public testing::Test {
   protected:
     sim::Host host;
-    PlugInSettingsRecord savedSettings = PlugInSettings;
+    PlugInSettingsRecord options{1, "401", "450", "910", 3, 4, 1, 5, 6, 1, "451", "499", "920", 7, 8};
     DimensionTable savedBolts = BoltTable;
     DimensionTable savedPlugs = ScrewPlugTable;
 
     void SetUp() override {
         sim::SetCurrentHost(&host);
-        PlugInSettings = PlugInSettingsRecord{1, "401", "450", "910", 3, 4, 1, 5, 6, 1, "451", "499", "920", 7, 8};
         FillTable(BoltTable, {{1, 8, 13, 13}, {2, 10, 16, 17}, {3, 12, 18, 19}});
         FillTable(ScrewPlugTable, {{1, 8, 0, 12}, {2, 10, 0, 14}});
     }
@@ -58,7 +57,6 @@ class FigureTest : public testing::Test {
         EXPECT_TRUE(host.CheckHoleRecords()) << testing::PrintToString(host.errors);
         EXPECT_EQ(host.liveHoleRecords(), 0);
         sim::SetCurrentHost(nullptr);
-        PlugInSettings = savedSettings;
         BoltTable = savedBolts;
         ScrewPlugTable = savedPlugs;
     }
@@ -149,7 +147,7 @@ void ExpectHead(const sim::Segment& segment, Point center, double radius, int co
 TEST_F(FigureTest, BoltItemCallsTheHostInOrderWithItsHead) {
     Load(HoleDrawing({{401, 10}}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, count));
+    EXPECT_TRUE(DrawBoltFigure(1, count, options));
     std::vector<std::string> expected = HexagonCalls();
     expected.insert(expected.end(), kHeadCalls.begin(), kHeadCalls.end());
     EXPECT_EQ(DrawingCalls(), expected);
@@ -159,7 +157,7 @@ TEST_F(FigureTest, BoltItemCallsTheHostInOrderWithItsHead) {
 TEST_F(FigureTest, PlugItemCallsTheHostInOrder) {
     Load(HoleDrawing({{460, 10}}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawScrewPlugFigure(1, count));
+    EXPECT_TRUE(DrawScrewPlugFigure(1, count, options));
     EXPECT_EQ(DrawingCalls(), HexagonCalls());
     EXPECT_EQ(count, 1);
 }
@@ -167,7 +165,7 @@ TEST_F(FigureTest, PlugItemCallsTheHostInOrder) {
 TEST_F(FigureTest, BoltIsAHexagonAndAHeadOnTheBoltLayerInTheirPens) {
     Load(HoleDrawing({{401, 10}}));
     int32_t count = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, count));
+    ASSERT_TRUE(DrawBoltFigure(1, count, options));
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 2u);
     ExpectHexagon(*added[0], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
@@ -177,7 +175,7 @@ TEST_F(FigureTest, BoltIsAHexagonAndAHeadOnTheBoltLayerInTheirPens) {
 TEST_F(FigureTest, TwoBoltItemsInRangeGiveTwoHexagonsSmallerFirst) {
     Load(HoleDrawing({{420, 12.5}, {500, 30}, {401, 10}}));
     int32_t count = 5;
-    ASSERT_TRUE(DrawBoltFigure(1, count));
+    ASSERT_TRUE(DrawBoltFigure(1, count, options));
     EXPECT_EQ(count, 7);
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 4u);
@@ -188,10 +186,10 @@ TEST_F(FigureTest, TwoBoltItemsInRangeGiveTwoHexagonsSmallerFirst) {
 }
 
 TEST_F(FigureTest, WithoutTheHeadOptionEachBoltIsOneSegment) {
-    PlugInSettings.mIsCheckHead = 0;
+    options.mIsCheckHead = 0;
     Load(HoleDrawing({{401, 10}, {450, 8}}));
     int32_t count = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, count));
+    ASSERT_TRUE(DrawBoltFigure(1, count, options));
     EXPECT_EQ(count, 2);
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 2u);
@@ -203,9 +201,9 @@ TEST_F(FigureTest, ItemsOutOfRangeDrawNothingButTheHoleWasRead) {
     Load(HoleDrawing({{400, 10}, {451, 10}}));
     int32_t bolts = 3;
     int32_t plugs = 4;
-    PlugInSettings.mLayerFrom2 = "452";
-    EXPECT_TRUE(DrawBoltFigure(1, bolts));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs));
+    options.mLayerFrom2 = "452";
+    EXPECT_TRUE(DrawBoltFigure(1, bolts, options));
+    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs, options));
     EXPECT_EQ(bolts, 3);
     EXPECT_EQ(plugs, 4);
     EXPECT_TRUE(NewSegments().empty());
@@ -214,8 +212,8 @@ TEST_F(FigureTest, ItemsOutOfRangeDrawNothingButTheHoleWasRead) {
 TEST_F(FigureTest, AHoleWithoutItemsDrawsNothing) {
     Load(HoleDrawing({}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, count));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, count));
+    EXPECT_TRUE(DrawBoltFigure(1, count, options));
+    EXPECT_TRUE(DrawScrewPlugFigure(1, count, options));
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(NewSegments().empty());
 }
@@ -230,14 +228,14 @@ void PrintTo(const LayerCase& c, std::ostream* os) { *os << '"' << c.text << '"'
 class LayerTextTest : public FigureTest, public testing::WithParamInterface<LayerCase> {};
 
 TEST_P(LayerTextTest, BothBoltSegmentsAndThePlugGoOnTheLayerNumber) {
-    PlugInSettings.mLayer1 = GetParam().text;
-    PlugInSettings.mLayer2 = GetParam().text;
-    PlugInSettings.mLayerTo1 = "460";
+    options.mLayer1 = GetParam().text;
+    options.mLayer2 = GetParam().text;
+    options.mLayerTo1 = "460";
     Load(HoleDrawing({{455, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 3u);
     for (const sim::Segment* segment : added) {
@@ -251,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(Layers, LayerTextTest,
 
 TEST_F(FigureTest, PlugIsOneTaggedHexagonWhateverTheHeadOptionSays) {
     for (int head : {0, 1}) {
-        PlugInSettings.mIsCheckHead = head;
+        options.mIsCheckHead = head;
         Load(HoleDrawing({{470, 10.5}}));
         int32_t count = 0;
-        ASSERT_TRUE(DrawScrewPlugFigure(1, count));
+        ASSERT_TRUE(DrawScrewPlugFigure(1, count, options));
         EXPECT_EQ(count, 1);
         const auto added = NewSegments();
         ASSERT_EQ(added.size(), 1u) << "head " << head;
@@ -263,13 +261,13 @@ TEST_F(FigureTest, PlugIsOneTaggedHexagonWhateverTheHeadOptionSays) {
 }
 
 TEST_F(FigureTest, AnItemInBothRangesGetsBothFiguresFromTheirOwnTables) {
-    PlugInSettings.mLayerTo1 = "460";
-    PlugInSettings.mIsCheckHead = 0;
+    options.mLayerTo1 = "460";
+    options.mIsCheckHead = 0;
     Load(HoleDrawing({{455, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 1);
     const auto added = NewSegments();
@@ -279,12 +277,12 @@ TEST_F(FigureTest, AnItemInBothRangesGetsBothFiguresFromTheirOwnTables) {
 }
 
 TEST_F(FigureTest, DefaultBoundsSplitAt450And451) {
-    PlugInSettings.mIsCheckHead = 0;
+    options.mIsCheckHead = 0;
     Load(HoleDrawing({{450, 8}, {451, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 1);
     const auto added = NewSegments();
@@ -294,13 +292,13 @@ TEST_F(FigureTest, DefaultBoundsSplitAt450And451) {
 }
 
 TEST_F(FigureTest, AnItemNoRowQualifiesForGetsNoFigureAndNoCount) {
-    PlugInSettings.mIsCheckHead = 0;
+    options.mIsCheckHead = 0;
     // 6 is below every bolt row; the later item still draws with its own row.
     Load(HoleDrawing({{401, 6}, {402, 10}, {460, 6}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 0);
     const auto added = NewSegments();
@@ -314,8 +312,8 @@ TEST_F(FigureTest, AnEmptyTableDrawsNothing) {
     Load(HoleDrawing({{401, 10}, {460, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, bolts));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_TRUE(DrawBoltFigure(1, bolts, options));
+    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs, options));
     EXPECT_EQ(bolts + plugs, 0);
     EXPECT_TRUE(NewSegments().empty());
 }
@@ -339,8 +337,8 @@ TEST_P(RowWidthTest, OnlyAPositiveWidthAcrossFlatsDrawsAndCounts) {
     Load(HoleDrawing({{401, 8}, {402, 12}, {460, 8}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
+    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
     EXPECT_EQ(bolts, c.draws ? 2 : 1);
     EXPECT_EQ(plugs, c.draws ? 1 : 0);
     const auto added = NewSegments();
@@ -377,8 +375,8 @@ TEST_P(FigureFaultTest, AnUnreadableHoleGetsNothingAndIsNotCounted) {
     Load(GetParam().json);
     int32_t bolts = 2;
     int32_t plugs = 3;
-    EXPECT_FALSE(DrawBoltFigure(1, bolts));
-    EXPECT_FALSE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_FALSE(DrawBoltFigure(1, bolts, options));
+    EXPECT_FALSE(DrawScrewPlugFigure(1, plugs, options));
     EXPECT_EQ(bolts, 2);
     EXPECT_EQ(plugs, 3);
     EXPECT_TRUE(NewSegments().empty());
