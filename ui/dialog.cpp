@@ -7,12 +7,7 @@
 
 namespace {
 
-struct HookTraits {
-    using Handle = HHOOK;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::UnhookWindowsHookEx(h); }
-};
-using UniqueHook = UniqueHandle<HookTraits>;
+using UniqueHook = UniqueHandle<CloseTraits<HHOOK, ::UnhookWindowsHookEx>>;
 
 // A modal dialog procedure sees keys only after the focused control has,
 // so a message filter of the dialog's modal loop hands them to the
