@@ -29,7 +29,7 @@ void Hexagon(Point center, const SymbolPlan& plan) {
                              Line(center, c[C270], c[C330]), Line(center, c[C210], c[C270]),
                              Line(center, c[C150], c[C210]), Line(center, c[C90], c[C150])};
     LineAttribute pen = plan.pen;
-    const int segment = ::VekSgmCreateSegment(0, 0);
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     int previous = ::VekFigCreateFigure(segment, &lines[0]);
     ::VekFigSetLineType2(previous, &pen);
     for (int i = 1; i < 6; ++i) {
@@ -44,7 +44,7 @@ void Hexagon(Point center, const SymbolPlan& plan) {
 }
 
 void Head(Point center, const SymbolPlan& plan) {
-    const int segment = ::VekSgmCreateSegment(0, 0);
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     FigureRecord circle{};
     circle.type = kVekCircle;
     circle.v[0] = center.x;
@@ -65,12 +65,12 @@ int Symbol(int hole, const SymbolPlan& plan) {
     HoleRecord record{};
     ::VekHolGetHoleData(hole, &record);
     ::VekHoleFreeHoleData(&record);
-    HoleSegmentEntry entries[kMaxHoleSegments] = {};
-    const int segments = ::VekHolGetHoleSegmentId(hole, entries, kMaxHoleSegments);
-    FigureRecord figures[kMaxSegmentFigures];
+    HoleSegmentEntry entries[kVekHoleSegmentCapacity] = {};
+    const int segments = ::VekHolGetHoleSegmentId(hole, entries, kVekHoleSegmentCapacity);
+    FigureRecord figures[kVekSegmentFigureCapacity];
     Point center;
     for (int s = 0; s < segments; ++s) {
-        ::VekFigGetFigure2(&entries[s], figures, kMaxSegmentFigures);
+        ::VekFigGetFigure2(&entries[s], figures, kVekSegmentFigureCapacity);
         // The drawings put the hole's circle first.
         center = Point{figures[0].v[0], figures[0].v[1]};
     }
@@ -121,12 +121,12 @@ void RunHostCallFloor(const FloorPlan& plan) {
     const intptr_t list = ::VekIddOpenSelIdData(1);
     SelectionEntry entry{};
     int index = 0;
-    for (int more = ::VekIddGetHeadSelIdData(list, &entry); more != -1;
+    for (int more = ::VekIddGetHeadSelIdData(list, &entry); more != kVekFailed;
          more = ::VekIddGetNextSelIdData(list, &entry), ++index) {
         ElementRef element{entry.second, entry.segment};
         const int hole = ::VekHolGetHoleId(&element);
         // The selections hold a hole's entries one after another.
-        if (hole == -1 || index % plan.entriesPerHole != 0) {
+        if (hole == kVekNoHole || index % plan.entriesPerHole != 0) {
             continue;
         }
         bolts += Symbol(hole, plan.bolt);

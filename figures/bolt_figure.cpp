@@ -7,7 +7,7 @@
 namespace {
 
 void DrawBoltHead(Point center, double headDiameter, const LineAttribute& headPen, int32_t layer) {
-    const int segment = ::VekSgmCreateSegment(0, 0);
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     FigureRecord circle{};
     circle.type = kVekCircle;
     circle.v[0] = center.x;

@@ -17,10 +17,6 @@ struct Point {
     double y = 0.0;
 };
 
-constexpr int kNoHole = -1;
-constexpr int kMaxHoleSegments = 20;
-constexpr int kMaxSegmentFigures = 100;
-
 bool GetHoleCenter(int holeId, Point& center);
 bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>& codes);
 

@@ -65,7 +65,7 @@ int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int3
     const FigureRecord lines[6] = {MakeLine(c[C30], c[C90]),   MakeLine(c[C330], c[C30]),  MakeLine(c[C270], c[C330]),
                                    MakeLine(c[C210], c[C270]), MakeLine(c[C150], c[C210]), MakeLine(c[C90], c[C150])};
     LineAttribute linePen = pen;
-    const int segment = ::VekSgmCreateSegment(0, 0);
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     int previous = 0;
     for (int i = 0; i < 6; ++i) {
         FigureRecord line = lines[i];

@@ -60,7 +60,7 @@ int RunCreationPass() {
         for (bool more = list.First(entry); more; more = list.Next(entry)) {
             ElementRef element{entry.second, entry.segment};
             const int hole = ::VekHolGetHoleId(&element);
-            if (hole == kNoHole || !handledHoles.Insert(hole)) {
+            if (hole == kVekNoHole || !handledHoles.Insert(hole)) {
                 continue;
             }
             if (PlugInSettings.mIsCheck1 != 0) {

@@ -52,6 +52,7 @@ class ModalScope {
 } // namespace
 
 INT_PTR CDialog::DoModal() {
+    // RT_DIALOG follows UNICODE; the wide lookup needs the wide form.
     const LPCWSTR dialogType = MAKEINTRESOURCEW(5);
     HINSTANCE module = FindResourceModule(mTemplateId, dialogType);
     // Without a parent the dialog is owned by the window the user works in,
