@@ -81,6 +81,10 @@ VortaneDlg::VortaneDlg(CWnd* parent) : CDialog(IDD_VORTANE, parent) {
 
 void VortaneDlg::DoDataExchange(DataExchange& dx) {
     CDialog::DoDataExchange(dx);
+    if (dx.saving() && mDeleteMode < 0 && !CheckNumberFields(dx)) {
+        dx.Fail();
+        return;
+    }
     dx.Check(IDC_CHECK1, mIsCheck1);
     dx.Text(IDC_LAYER_FROM1, mLayerFrom1);
     dx.Text(IDC_LAYER_TO1, mLayerTo1);
@@ -225,14 +229,7 @@ void VortaneDlg::OnCheckHead() {
     UpdateControlStates();
 }
 
-void VortaneDlg::OnOK() {
-    if (mDeleteMode < 0 && !CheckNumberFields()) {
-        return;
-    }
-    CDialog::OnOK();
-}
-
-bool VortaneDlg::CheckNumberFields() {
+bool VortaneDlg::CheckNumberFields(DataExchange& dx) {
     for (const NumberField& field : kNumberFields) {
         HWND edit = GetDlgItem(field.id);
         // A greyed group is not drawn; its fields cannot take the focus either.
@@ -240,7 +237,7 @@ bool VortaneDlg::CheckNumberFields() {
             continue;
         }
         std::string text;
-        DataExchange(GetSafeHwnd(), true).Text(field.id, text);
+        dx.Text(field.id, text);
         const char* problem = ProblemOf(field, text);
         if (problem == nullptr) {
             continue;

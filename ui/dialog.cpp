@@ -68,7 +68,7 @@ void CDialog::EndDialog(int result) noexcept { ::EndDialog(GetSafeHwnd(), result
 bool CDialog::UpdateData(bool saveAndValidate) {
     DataExchange dx(GetSafeHwnd(), saveAndValidate);
     DoDataExchange(dx);
-    return true;
+    return !dx.failed();
 }
 
 BOOL CDialog::PreTranslateMessage(MSG&) { return FALSE; }
