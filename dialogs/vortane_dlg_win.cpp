@@ -49,7 +49,8 @@ const char* ProblemOf(const NumberField& field, const std::string& text) {
 
 // The one list of the dialog's members behind the 15 options, each with its
 // value name and the control it shows in (0: drawn from the member). Load
-// and save both walk it, so the two cannot drift apart.
+// and save both walk it, so the two cannot drift apart. The two figure
+// groups read alike because their options are alike.
 template <typename Dlg, typename Visit> void ForEachSetting(Dlg& d, Visit visit) {
     visit("mIsCheck1", d.mIsCheck1, IDC_CHECK1);
     visit("mLayerFrom1", d.mLayerFrom1, IDC_LAYER_FROM1);

@@ -22,6 +22,7 @@ constexpr SettingRow LineType(const char* name, int32_t R::*member) {
 
 } // namespace
 
+// The two figure groups read alike because their options are alike.
 constinit const SettingRow kSettings[kSettingCount] = {
     Switch("mIsCheck1", &R::mIsCheck1),
     Text("mLayerFrom1", "401", &R::mLayerFrom1),
