@@ -22,8 +22,11 @@ void DrawBoltHead(Point center, double headDiameter, const LineAttribute& headPe
 
 } // namespace
 
-FigurePass MakeFigurePass(const PlugInSettingsRecord& options) {
-    return FigurePass{MakeCodeRange(options.mLayerFrom1, options.mLayerTo1),
+FigurePass MakeFigurePass(const PlugInSettingsRecord& options, const DimensionTable& boltTable,
+                          const DimensionTable& plugTable) {
+    return FigurePass{&boltTable,
+                      &plugTable,
+                      MakeCodeRange(options.mLayerFrom1, options.mLayerTo1),
                       MakeCodeRange(options.mLayerFrom2, options.mLayerTo2),
                       TextToInt(options.mLayer1),
                       TextToInt(options.mLayer2),
@@ -35,18 +38,14 @@ FigurePass MakeFigurePass(const PlugInSettingsRecord& options) {
                       {}};
 }
 
-bool DrawBoltFigure(int holeId, int32_t& boltCount, const PlugInSettingsRecord& options) {
-    FigurePass pass = MakeFigurePass(options);
-    return DrawBoltFigure(holeId, boltCount, pass);
-}
-
 bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass) {
-    return ForEachMatchingRow(holeId, pass.boltRange, BoltTable, pass, [&](Point center, const DimensionRow& row) {
-        const int segment = DrawHexagon(center, row.mAcrossFlats, pass.boltPen, pass.boltLayer);
-        ++boltCount;
-        TagSegment(segment, kBoltTagNumber, kBoltTagText);
-        if (pass.boltHead) {
-            DrawBoltHead(center, row.mHeadDia, pass.headPen, pass.boltLayer);
-        }
-    });
+    return ForEachMatchingRow(
+        holeId, pass.boltRange, *pass.boltTable, pass, [&](Point center, const DimensionRow& row) {
+            const int segment = DrawHexagon(center, row.mAcrossFlats, pass.boltPen, pass.boltLayer);
+            ++boltCount;
+            TagSegment(segment, kBoltTagNumber, kBoltTagText);
+            if (pass.boltHead) {
+                DrawBoltHead(center, row.mHeadDia, pass.headPen, pass.boltLayer);
+            }
+        });
 }

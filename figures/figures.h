@@ -36,13 +36,12 @@ const DimensionRow* SelectDimensionRow(double diameter, const DimensionTable& ta
 // C90, C150, C210, C270, C330, C30.
 std::array<Point, 6> HexagonCorners(Point center, double acrossFlats);
 
-bool DrawBoltFigure(int holeId, int32_t& boltCount, const PlugInSettingsRecord& options);
-bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, const PlugInSettingsRecord& options);
-
-// What the figures take from the options, worked out once, and the lists a
-// hole's items are read into: a creation pass makes it before its first
-// hole, a lone call of the functions above for itself.
+// What the figures take from the options and the two tables, worked out
+// once, and the lists a hole's items are read into: a creation pass makes
+// it before its first hole.
 struct FigurePass {
+    const DimensionTable* boltTable;
+    const DimensionTable* plugTable;
     CodeRange boltRange;
     CodeRange plugRange;
     int32_t boltLayer;
@@ -54,7 +53,8 @@ struct FigurePass {
     std::vector<double> radii;
     std::vector<uint32_t> codes;
 };
-FigurePass MakeFigurePass(const PlugInSettingsRecord& options);
+FigurePass MakeFigurePass(const PlugInSettingsRecord& options, const DimensionTable& boltTable,
+                          const DimensionTable& plugTable);
 bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass);
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass);
 

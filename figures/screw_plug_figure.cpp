@@ -4,15 +4,11 @@
 #include "master/master.h"
 #include "settings/settings.h"
 
-bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, const PlugInSettingsRecord& options) {
-    FigurePass pass = MakeFigurePass(options);
-    return DrawScrewPlugFigure(holeId, plugCount, pass);
-}
-
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass) {
-    return ForEachMatchingRow(holeId, pass.plugRange, ScrewPlugTable, pass, [&](Point center, const DimensionRow& row) {
-        const int segment = DrawHexagon(center, row.mAcrossFlats, pass.plugPen, pass.plugLayer);
-        ++plugCount;
-        TagSegment(segment, kPlugTagNumber, kPlugTagText);
-    });
+    return ForEachMatchingRow(
+        holeId, pass.plugRange, *pass.plugTable, pass, [&](Point center, const DimensionRow& row) {
+            const int segment = DrawHexagon(center, row.mAcrossFlats, pass.plugPen, pass.plugLayer);
+            ++plugCount;
+            TagSegment(segment, kPlugTagNumber, kPlugTagText);
+        });
 }

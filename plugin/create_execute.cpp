@@ -53,7 +53,7 @@ int RunCreationPass() {
     int32_t boltCount = 0;
     int32_t plugCount = 0;
     HandledHoles handledHoles;
-    FigurePass pass = MakeFigurePass(PlugInSettings);
+    FigurePass pass = MakeFigurePass(PlugInSettings, BoltTable, ScrewPlugTable);
     {
         SelectionList list;
         SelectionEntry entry{};

@@ -45,20 +45,28 @@ class FigureTest : public testing::Test {
   protected:
     sim::Host host;
     PlugInSettingsRecord options{1, "401", "450", "910", 3, 4, 1, 5, 6, 1, "451", "499", "920", 7, 8};
-    DimensionTable savedBolts = BoltTable;
-    DimensionTable savedPlugs = ScrewPlugTable;
+    DimensionTable boltTable;
+    DimensionTable plugTable;
 
     void SetUp() override {
         sim::SetCurrentHost(&host);
-        FillTable(BoltTable, {{1, 8, 13, 13}, {2, 10, 16, 17}, {3, 12, 18, 19}});
-        FillTable(ScrewPlugTable, {{1, 8, 0, 12}, {2, 10, 0, 14}});
+        FillTable(boltTable, {{1, 8, 13, 13}, {2, 10, 16, 17}, {3, 12, 18, 19}});
+        FillTable(plugTable, {{1, 8, 0, 12}, {2, 10, 0, 14}});
     }
     void TearDown() override {
         EXPECT_TRUE(host.CheckHoleRecords()) << testing::PrintToString(host.errors);
         EXPECT_EQ(host.liveHoleRecords(), 0);
         sim::SetCurrentHost(nullptr);
-        BoltTable = savedBolts;
-        ScrewPlugTable = savedPlugs;
+    }
+
+    // Hole 1 through a pass of the fixture's options and tables, as a creation pass draws it.
+    bool DrawBolt(int32_t& count) {
+        FigurePass pass = MakeFigurePass(options, boltTable, plugTable);
+        return DrawBoltFigure(1, count, pass);
+    }
+    bool DrawPlug(int32_t& count) {
+        FigurePass pass = MakeFigurePass(options, boltTable, plugTable);
+        return DrawScrewPlugFigure(1, count, pass);
     }
 
     void Load(std::string_view json) {
@@ -147,7 +155,7 @@ void ExpectHead(const sim::Segment& segment, Point center, double radius, int co
 TEST_F(FigureTest, BoltItemCallsTheHostInOrderWithItsHead) {
     Load(HoleDrawing({{401, 10}}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, count, options));
+    EXPECT_TRUE(DrawBolt(count));
     std::vector<std::string> expected = HexagonCalls();
     expected.insert(expected.end(), kHeadCalls.begin(), kHeadCalls.end());
     EXPECT_EQ(DrawingCalls(), expected);
@@ -157,7 +165,7 @@ TEST_F(FigureTest, BoltItemCallsTheHostInOrderWithItsHead) {
 TEST_F(FigureTest, PlugItemCallsTheHostInOrder) {
     Load(HoleDrawing({{460, 10}}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawScrewPlugFigure(1, count, options));
+    EXPECT_TRUE(DrawPlug(count));
     EXPECT_EQ(DrawingCalls(), HexagonCalls());
     EXPECT_EQ(count, 1);
 }
@@ -165,7 +173,7 @@ TEST_F(FigureTest, PlugItemCallsTheHostInOrder) {
 TEST_F(FigureTest, BoltIsAHexagonAndAHeadOnTheBoltLayerInTheirPens) {
     Load(HoleDrawing({{401, 10}}));
     int32_t count = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, count, options));
+    ASSERT_TRUE(DrawBolt(count));
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 2u);
     ExpectHexagon(*added[0], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
@@ -175,7 +183,7 @@ TEST_F(FigureTest, BoltIsAHexagonAndAHeadOnTheBoltLayerInTheirPens) {
 TEST_F(FigureTest, TwoBoltItemsInRangeGiveTwoHexagonsSmallerFirst) {
     Load(HoleDrawing({{420, 12.5}, {500, 30}, {401, 10}}));
     int32_t count = 5;
-    ASSERT_TRUE(DrawBoltFigure(1, count, options));
+    ASSERT_TRUE(DrawBolt(count));
     EXPECT_EQ(count, 7);
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 4u);
@@ -189,7 +197,7 @@ TEST_F(FigureTest, WithoutTheHeadOptionEachBoltIsOneSegment) {
     options.mIsCheckHead = 0;
     Load(HoleDrawing({{401, 10}, {450, 8}}));
     int32_t count = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, count, options));
+    ASSERT_TRUE(DrawBolt(count));
     EXPECT_EQ(count, 2);
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 2u);
@@ -202,8 +210,8 @@ TEST_F(FigureTest, ItemsOutOfRangeDrawNothingButTheHoleWasRead) {
     int32_t bolts = 3;
     int32_t plugs = 4;
     options.mLayerFrom2 = "452";
-    EXPECT_TRUE(DrawBoltFigure(1, bolts, options));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs, options));
+    EXPECT_TRUE(DrawBolt(bolts));
+    EXPECT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 3);
     EXPECT_EQ(plugs, 4);
     EXPECT_TRUE(NewSegments().empty());
@@ -212,8 +220,8 @@ TEST_F(FigureTest, ItemsOutOfRangeDrawNothingButTheHoleWasRead) {
 TEST_F(FigureTest, AHoleWithoutItemsDrawsNothing) {
     Load(HoleDrawing({}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, count, options));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, count, options));
+    EXPECT_TRUE(DrawBolt(count));
+    EXPECT_TRUE(DrawPlug(count));
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(NewSegments().empty());
 }
@@ -234,8 +242,8 @@ TEST_P(LayerTextTest, BothBoltSegmentsAndThePlugGoOnTheLayerNumber) {
     Load(HoleDrawing({{455, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 3u);
     for (const sim::Segment* segment : added) {
@@ -252,7 +260,7 @@ TEST_F(FigureTest, PlugIsOneTaggedHexagonWhateverTheHeadOptionSays) {
         options.mIsCheckHead = head;
         Load(HoleDrawing({{470, 10.5}}));
         int32_t count = 0;
-        ASSERT_TRUE(DrawScrewPlugFigure(1, count, options));
+        ASSERT_TRUE(DrawPlug(count));
         EXPECT_EQ(count, 1);
         const auto added = NewSegments();
         ASSERT_EQ(added.size(), 1u) << "head " << head;
@@ -266,8 +274,8 @@ TEST_F(FigureTest, AnItemInBothRangesGetsBothFiguresFromTheirOwnTables) {
     Load(HoleDrawing({{455, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 1);
     const auto added = NewSegments();
@@ -281,8 +289,8 @@ TEST_F(FigureTest, DefaultBoundsSplitAt450And451) {
     Load(HoleDrawing({{450, 8}, {451, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 1);
     const auto added = NewSegments();
@@ -297,8 +305,8 @@ TEST_F(FigureTest, AnItemNoRowQualifiesForGetsNoFigureAndNoCount) {
     Load(HoleDrawing({{401, 6}, {402, 10}, {460, 6}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 0);
     const auto added = NewSegments();
@@ -307,13 +315,13 @@ TEST_F(FigureTest, AnItemNoRowQualifiesForGetsNoFigureAndNoCount) {
 }
 
 TEST_F(FigureTest, AnEmptyTableDrawsNothing) {
-    BoltTable.count = 0;
-    ScrewPlugTable.count = 0;
+    boltTable.count = 0;
+    plugTable.count = 0;
     Load(HoleDrawing({{401, 10}, {460, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, bolts, options));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs, options));
+    EXPECT_TRUE(DrawBolt(bolts));
+    EXPECT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts + plugs, 0);
     EXPECT_TRUE(NewSegments().empty());
 }
@@ -332,13 +340,13 @@ class RowWidthTest : public FigureTest, public testing::WithParamInterface<Width
 // nothing, not even the head, and counts nothing; the next item still draws.
 TEST_P(RowWidthTest, OnlyAPositiveWidthAcrossFlatsDrawsAndCounts) {
     const WidthCase& c = GetParam();
-    FillTable(BoltTable, {{1, 8, 13, c.width}, {2, 12, 18, 19}});
-    FillTable(ScrewPlugTable, {{1, 8, 0, c.width}, {2, 12, 0, 14}});
+    FillTable(boltTable, {{1, 8, 13, c.width}, {2, 12, 18, 19}});
+    FillTable(plugTable, {{1, 8, 0, c.width}, {2, 12, 0, 14}});
     Load(HoleDrawing({{401, 8}, {402, 12}, {460, 8}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts, options));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs, options));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, c.draws ? 2 : 1);
     EXPECT_EQ(plugs, c.draws ? 1 : 0);
     const auto added = NewSegments();
@@ -375,8 +383,8 @@ TEST_P(FigureFaultTest, AnUnreadableHoleGetsNothingAndIsNotCounted) {
     Load(GetParam().json);
     int32_t bolts = 2;
     int32_t plugs = 3;
-    EXPECT_FALSE(DrawBoltFigure(1, bolts, options));
-    EXPECT_FALSE(DrawScrewPlugFigure(1, plugs, options));
+    EXPECT_FALSE(DrawBolt(bolts));
+    EXPECT_FALSE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 2);
     EXPECT_EQ(plugs, 3);
     EXPECT_TRUE(NewSegments().empty());
