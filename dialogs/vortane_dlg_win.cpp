@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "ui/byte_limited_edit.h"
 
+#include <cassert>
 #include <type_traits>
 
 namespace {
@@ -125,7 +126,9 @@ void VortaneDlg::OnDestroy() {
 
 void VortaneDlg::LoadSettings() {
     ForEachSetting(*this, [this]<typename Member>(const char* valueName, Member& member, int controlId) {
-        const std::string text = ReadSettingOrDefault(mSubKey, *FindSetting(valueName));
+        const SettingRow* setting = FindSetting(valueName);
+        assert(setting != nullptr && (setting->kind == SettingKind::Switch) == kIsSwitch<Member>);
+        const std::string text = ReadSettingOrDefault(mSubKey, *setting);
         if constexpr (kIsSwitch<Member>) {
             member = SwitchOf(text);
             ::CheckDlgButton(GetSafeHwnd(), controlId, member != 0 ? BST_CHECKED : BST_UNCHECKED);
