@@ -29,7 +29,7 @@ void Hexagon(Point center, const SymbolPlan& plan) {
                              Line(center, c[C270], c[C330]), Line(center, c[C210], c[C270]),
                              Line(center, c[C150], c[C210]), Line(center, c[C90], c[C150])};
     LineAttribute pen = plan.pen;
-    const int segment = ::VekSgmCreateSegment(0, 0);
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     int previous = ::VekFigCreateFigure(segment, &lines[0]);
     ::VekFigSetLineType2(previous, &pen);
     for (int i = 1; i < 6; ++i) {
@@ -44,7 +44,7 @@ void Hexagon(Point center, const SymbolPlan& plan) {
 }
 
 void Head(Point center, const SymbolPlan& plan) {
-    const int segment = ::VekSgmCreateSegment(0, 0);
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     FigureRecord circle{};
     circle.type = kVekCircle;
     circle.v[0] = center.x;
@@ -65,12 +65,12 @@ int Symbol(int hole, const SymbolPlan& plan) {
     HoleRecord record{};
     ::VekHolGetHoleData(hole, &record);
     ::VekHoleFreeHoleData(&record);
-    HoleSegmentEntry entries[kMaxHoleSegments] = {};
-    const int segments = ::VekHolGetHoleSegmentId(hole, entries, kMaxHoleSegments);
-    FigureRecord figures[kMaxSegmentFigures];
+    HoleSegmentEntry entries[kVekHoleSegmentCapacity] = {};
+    const int segments = ::VekHolGetHoleSegmentId(hole, entries, kVekHoleSegmentCapacity);
+    FigureRecord figures[kVekSegmentFigureCapacity];
     Point center;
     for (int s = 0; s < segments; ++s) {
-        ::VekFigGetFigure2(&entries[s], figures, kMaxSegmentFigures);
+        ::VekFigGetFigure2(&entries[s], figures, kVekSegmentFigureCapacity);
         // The drawings put the hole's circle first.
         center = Point{figures[0].v[0], figures[0].v[1]};
     }
@@ -100,15 +100,15 @@ FloorPlan MakeFloorPlan(int entriesPerHole) {
     FloorPlan plan;
     plan.entriesPerHole = entriesPerHole;
     plan.bolt.corners = HexagonCorners(Point{}, boltRow->mAcrossFlats);
-    plan.bolt.pen = MakePen(PlugInSettings.mColor1, PlugInSettings.mLType1);
+    plan.bolt.pen = MakeHostPenRecord(PlugInSettings.mColor1, PlugInSettings.mLType1);
     plan.bolt.layer = TextToInt(PlugInSettings.mLayer1);
     plan.bolt.tagNumber = kBoltTagNumber;
     plan.bolt.tagText = kBoltTagText;
     plan.bolt.head = PlugInSettings.mIsCheckHead != 0;
     plan.bolt.headRadius = boltRow->mHeadDia * 0.5;
-    plan.bolt.headPen = MakePen(PlugInSettings.mColorHead, PlugInSettings.mLTypeHead);
+    plan.bolt.headPen = MakeHostPenRecord(PlugInSettings.mColorHead, PlugInSettings.mLTypeHead);
     plan.plug.corners = HexagonCorners(Point{}, plugRow->mAcrossFlats);
-    plan.plug.pen = MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2);
+    plan.plug.pen = MakeHostPenRecord(PlugInSettings.mColor2, PlugInSettings.mLType2);
     plan.plug.layer = TextToInt(PlugInSettings.mLayer2);
     plan.plug.tagNumber = kPlugTagNumber;
     plan.plug.tagText = kPlugTagText;
@@ -121,12 +121,12 @@ void RunHostCallFloor(const FloorPlan& plan) {
     const intptr_t list = ::VekIddOpenSelIdData(1);
     SelectionEntry entry{};
     int index = 0;
-    for (int more = ::VekIddGetHeadSelIdData(list, &entry); more != -1;
+    for (int more = ::VekIddGetHeadSelIdData(list, &entry); more != kVekFailed;
          more = ::VekIddGetNextSelIdData(list, &entry), ++index) {
         ElementRef element{entry.second, entry.segment};
         const int hole = ::VekHolGetHoleId(&element);
         // The selections hold a hole's entries one after another.
-        if (hole == -1 || index % plan.entriesPerHole != 0) {
+        if (hole == kVekNoHole || index % plan.entriesPerHole != 0) {
             continue;
         }
         bolts += Symbol(hole, plan.bolt);

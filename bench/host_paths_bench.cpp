@@ -88,7 +88,7 @@ void BM_HostFiguresInSegment(benchmark::State& state) {
     TimePerEntry(
         state, [](int) { return sim::Drawing{}; },
         [](int n) {
-            const int segment = ::VekSgmCreateSegment(0, 0);
+            const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
             FigureRecord line{};
             line.type = kVekLine;
             line.v[2] = 1.0;

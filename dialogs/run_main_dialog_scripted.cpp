@@ -30,8 +30,7 @@ MainDialogOutcome RunMainDialog() {
         step = std::move(Steps().front());
         Steps().pop_front();
     }
-    const bool deletes = step.outcome.deleteMode >= 0 && step.outcome.deleteMode <= 2;
-    if (step.outcome.modalResult == kDialogOk && !deletes) {
+    if (step.outcome.SavesValues()) {
         for (const auto& [name, text] : step.savedValues) {
             WriteSetting(SettingsSubkey, name, text);
         }

@@ -5,12 +5,8 @@
 MainDialogOutcome RunMainDialog() {
     ModuleResourceGuard resources;
     VortaneDlg dialog;
-    const INT_PTR result = dialog.DoModal();
-    MainDialogOutcome outcome;
-    outcome.modalResult = static_cast<int>(result);
-    outcome.deleteMode = dialog.mDeleteMode;
-    const bool deletes = dialog.mDeleteMode >= 0 && dialog.mDeleteMode <= 2;
-    if (result == IDOK && !deletes) {
+    const MainDialogOutcome outcome{static_cast<int>(dialog.DoModal()), DeleteModeOf(dialog.mDeleteMode)};
+    if (outcome.SavesValues()) {
         dialog.SaveSettings();
     }
     return outcome;

@@ -40,20 +40,17 @@ class VortaneDlg : public CDialog {
     // which: 1 group 1, 2 group 2, anything else the bolt head.
     void ShowLineTypeBitmap(int which, std::string name);
 
-    // OK refuses a number field of an enabled group that holds no whole
-    // number (the code "to" may be empty), naming it; the delete buttons
-    // save nothing and pass.
-    void OnOK() override;
-
   protected:
+    // OK refuses a number field of an enabled group that holds no whole
+    // number (the code "to" may be empty), naming it, before any member
+    // changes; the delete buttons are not checked.
     void DoDataExchange(DataExchange& dx) override;
     BOOL OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     void OnDestroy() override;
 
   private:
-    std::string ReadOrDefault(const char* valueName);
-    bool CheckNumberFields();
+    bool CheckNumberFields(DataExchange& dx);
     void OnCheck1();
     void OnCheck2();
     void OnCheckHead();

@@ -8,7 +8,8 @@
 #include "settings/settings.h"
 #include "ui/byte_limited_edit.h"
 
-#include <cstring>
+#include <cassert>
+#include <type_traits>
 
 namespace {
 
@@ -47,14 +48,30 @@ const char* ProblemOf(const NumberField& field, const std::string& text) {
     return field.mayBeEmpty ? "에는 정수를 입력하거나 비워 두십시오." : "에는 정수를 입력하십시오.";
 }
 
-const char* DefaultOf(const char* valueName) {
-    for (const SettingDefault& setting : kSettingDefaults) {
-        if (std::strcmp(setting.name, valueName) == 0) {
-            return setting.text;
-        }
-    }
-    return "";
+// The one list of the dialog's members behind the 15 options, each with its
+// value name and the control it shows in (0: drawn from the member). Load
+// and save both walk it, so the two cannot drift apart. The two figure
+// groups read alike because their options are alike.
+template <typename Dlg, typename Visit> void ForEachSetting(Dlg& d, Visit visit) {
+    visit("mIsCheck1", d.mIsCheck1, IDC_CHECK1);
+    visit("mLayerFrom1", d.mLayerFrom1, IDC_LAYER_FROM1);
+    visit("mLayerTo1", d.mLayerTo1, IDC_LAYER_TO1);
+    visit("mLayer1", d.mLayer1, IDC_LAYER1);
+    visit("mColor1", d.mColorStatic1.mColorName, 0);
+    visit("mLType1", d.mLType1, 0);
+    visit("mIsCheckHead", d.mIsCheckHead, IDC_CHECK_HEAD);
+    visit("mColorHead", d.mColorStaticHead.mColorName, 0);
+    visit("mLTypeHead", d.mLTypeHead, 0);
+    visit("mIsCheck2", d.mIsCheck2, IDC_CHECK2);
+    visit("mLayerFrom2", d.mLayerFrom2, IDC_LAYER_FROM2);
+    visit("mLayerTo2", d.mLayerTo2, IDC_LAYER_TO2);
+    visit("mLayer2", d.mLayer2, IDC_LAYER2);
+    visit("mColor2", d.mColorStatic2.mColorName, 0);
+    visit("mLType2", d.mLType2, 0);
 }
+
+// A switch is held as a number; every other option as its stored text.
+template <typename Member> constexpr bool kIsSwitch = std::is_same_v<std::remove_const_t<Member>, int>;
 
 } // namespace
 
@@ -66,6 +83,10 @@ VortaneDlg::VortaneDlg(CWnd* parent) : CDialog(IDD_VORTANE, parent) {
 
 void VortaneDlg::DoDataExchange(DataExchange& dx) {
     CDialog::DoDataExchange(dx);
+    if (dx.saving() && mDeleteMode < 0 && !CheckNumberFields(dx)) {
+        dx.Fail();
+        return;
+    }
     dx.Check(IDC_CHECK1, mIsCheck1);
     dx.Text(IDC_LAYER_FROM1, mLayerFrom1);
     dx.Text(IDC_LAYER_TO1, mLayerTo1);
@@ -103,58 +124,31 @@ void VortaneDlg::OnDestroy() {
     }
 }
 
-std::string VortaneDlg::ReadOrDefault(const char* valueName) {
-    std::string text;
-    if (!ReadSetting(mSubKey, valueName, text)) {
-        text = DefaultOf(valueName);
-        WriteSetting(mSubKey, valueName, text);
-    }
-    return text;
-}
-
 void VortaneDlg::LoadSettings() {
-    const auto loadSwitch = [this](const char* valueName, int& member, int controlId) {
-        member = SwitchOf(ReadOrDefault(valueName));
-        ::CheckDlgButton(GetSafeHwnd(), controlId, member != 0 ? BST_CHECKED : BST_UNCHECKED);
-    };
-    const auto loadText = [this](const char* valueName, std::string& member, int controlId) {
-        member = ReadOrDefault(valueName);
-        ::SetDlgItemTextA(GetSafeHwnd(), controlId, member.c_str());
-    };
-    loadSwitch("mIsCheck1", mIsCheck1, IDC_CHECK1);
-    loadText("mLayerFrom1", mLayerFrom1, IDC_LAYER_FROM1);
-    loadText("mLayerTo1", mLayerTo1, IDC_LAYER_TO1);
-    loadText("mLayer1", mLayer1, IDC_LAYER1);
-    mColorStatic1.mColorName = ReadOrDefault("mColor1");
-    mLType1 = ReadOrDefault("mLType1");
-    loadSwitch("mIsCheckHead", mIsCheckHead, IDC_CHECK_HEAD);
-    mColorStaticHead.mColorName = ReadOrDefault("mColorHead");
-    mLTypeHead = ReadOrDefault("mLTypeHead");
-    loadSwitch("mIsCheck2", mIsCheck2, IDC_CHECK2);
-    loadText("mLayerFrom2", mLayerFrom2, IDC_LAYER_FROM2);
-    loadText("mLayerTo2", mLayerTo2, IDC_LAYER_TO2);
-    loadText("mLayer2", mLayer2, IDC_LAYER2);
-    mColorStatic2.mColorName = ReadOrDefault("mColor2");
-    mLType2 = ReadOrDefault("mLType2");
+    ForEachSetting(*this, [this]<typename Member>(const char* valueName, Member& member, int controlId) {
+        const SettingRow* setting = FindSetting(valueName);
+        assert(setting != nullptr && (setting->kind == SettingKind::Switch) == kIsSwitch<Member>);
+        const std::string text = ReadSettingOrDefault(mSubKey, *setting);
+        if constexpr (kIsSwitch<Member>) {
+            member = SwitchOf(text);
+            ::CheckDlgButton(GetSafeHwnd(), controlId, member != 0 ? BST_CHECKED : BST_UNCHECKED);
+        } else {
+            member = text;
+            if (controlId != 0) {
+                ::SetDlgItemTextA(GetSafeHwnd(), controlId, member.c_str());
+            }
+        }
+    });
 }
 
 void VortaneDlg::SaveSettings() const {
-    const auto onOff = [](int member) { return member != 0 ? "1" : "0"; };
-    WriteSetting(mSubKey, "mIsCheck1", onOff(mIsCheck1));
-    WriteSetting(mSubKey, "mLayerFrom1", mLayerFrom1);
-    WriteSetting(mSubKey, "mLayerTo1", mLayerTo1);
-    WriteSetting(mSubKey, "mLayer1", mLayer1);
-    WriteSetting(mSubKey, "mColor1", mColorStatic1.mColorName);
-    WriteSetting(mSubKey, "mLType1", mLType1);
-    WriteSetting(mSubKey, "mIsCheckHead", onOff(mIsCheckHead));
-    WriteSetting(mSubKey, "mColorHead", mColorStaticHead.mColorName);
-    WriteSetting(mSubKey, "mLTypeHead", mLTypeHead);
-    WriteSetting(mSubKey, "mIsCheck2", onOff(mIsCheck2));
-    WriteSetting(mSubKey, "mLayerFrom2", mLayerFrom2);
-    WriteSetting(mSubKey, "mLayerTo2", mLayerTo2);
-    WriteSetting(mSubKey, "mLayer2", mLayer2);
-    WriteSetting(mSubKey, "mColor2", mColorStatic2.mColorName);
-    WriteSetting(mSubKey, "mLType2", mLType2);
+    ForEachSetting(*this, [this]<typename Member>(const char* valueName, Member& member, int) {
+        if constexpr (kIsSwitch<Member>) {
+            WriteSetting(mSubKey, valueName, member != 0 ? "1" : "0");
+        } else {
+            WriteSetting(mSubKey, valueName, member);
+        }
+    });
 }
 
 void VortaneDlg::UpdateControlStates() {
@@ -239,14 +233,7 @@ void VortaneDlg::OnCheckHead() {
     UpdateControlStates();
 }
 
-void VortaneDlg::OnOK() {
-    if (mDeleteMode < 0 && !CheckNumberFields()) {
-        return;
-    }
-    CDialog::OnOK();
-}
-
-bool VortaneDlg::CheckNumberFields() {
+bool VortaneDlg::CheckNumberFields(DataExchange& dx) {
     for (const NumberField& field : kNumberFields) {
         HWND edit = GetDlgItem(field.id);
         // A greyed group is not drawn; its fields cannot take the focus either.
@@ -254,7 +241,7 @@ bool VortaneDlg::CheckNumberFields() {
             continue;
         }
         std::string text;
-        DataExchange(GetSafeHwnd(), true).Text(field.id, text);
+        dx.Text(field.id, text);
         const char* problem = ProblemOf(field, text);
         if (problem == nullptr) {
             continue;

@@ -6,15 +6,15 @@
 
 namespace {
 
-void DrawBoltHead(Point center, double headDiameter, int32_t layer) {
-    const int segment = ::VekSgmCreateSegment(0, 0);
+void DrawBoltHead(Point center, double headDiameter, const LineAttribute& headPen, int32_t layer) {
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     FigureRecord circle{};
     circle.type = kVekCircle;
     circle.v[0] = center.x;
     circle.v[1] = center.y;
     circle.v[2] = headDiameter * 0.5;
     const int figure = ::VekFigCreateFigure(segment, &circle);
-    LineAttribute pen = MakePen(PlugInSettings.mColorHead, PlugInSettings.mLTypeHead);
+    LineAttribute pen = headPen;
     ::VekFigSetLineType2(figure, &pen);
     ::VekSgmChangeLayer(segment, layer);
     TagSegment(segment, kBoltTagNumber, kBoltTagText);
@@ -22,28 +22,30 @@ void DrawBoltHead(Point center, double headDiameter, int32_t layer) {
 
 } // namespace
 
-FigurePass MakeFigurePass() {
-    return FigurePass{MakeCodeRange(PlugInSettings.mLayerFrom1, PlugInSettings.mLayerTo1),
-                      MakeCodeRange(PlugInSettings.mLayerFrom2, PlugInSettings.mLayerTo2),
-                      TextToInt(PlugInSettings.mLayer1),
-                      TextToInt(PlugInSettings.mLayer2),
+FigurePass MakeFigurePass(const PlugInSettingsRecord& options, const DimensionTable& boltTable,
+                          const DimensionTable& plugTable) {
+    return FigurePass{&boltTable,
+                      &plugTable,
+                      MakeCodeRange(options.mLayerFrom1, options.mLayerTo1),
+                      MakeCodeRange(options.mLayerFrom2, options.mLayerTo2),
+                      TextToInt(options.mLayer1),
+                      TextToInt(options.mLayer2),
+                      MakeHostPenRecord(options.mColor1, options.mLType1),
+                      MakeHostPenRecord(options.mColorHead, options.mLTypeHead),
+                      MakeHostPenRecord(options.mColor2, options.mLType2),
+                      options.mIsCheckHead != 0,
                       {},
                       {}};
 }
 
-bool DrawBoltFigure(int holeId, int32_t& boltCount) {
-    FigurePass pass = MakeFigurePass();
-    return DrawBoltFigure(holeId, boltCount, pass);
-}
-
 bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass) {
-    const LineAttribute pen = MakePen(PlugInSettings.mColor1, PlugInSettings.mLType1);
-    return ForEachMatchingRow(holeId, pass.boltRange, BoltTable, pass, [&](Point center, const DimensionRow& row) {
-        const int segment = DrawHexagon(center, row.mAcrossFlats, pen, pass.boltLayer);
-        ++boltCount;
-        TagSegment(segment, kBoltTagNumber, kBoltTagText);
-        if (PlugInSettings.mIsCheckHead != 0) {
-            DrawBoltHead(center, row.mHeadDia, pass.boltLayer);
-        }
-    });
+    return ForEachMatchingRow(
+        holeId, pass.boltRange, *pass.boltTable, pass, [&](Point center, const DimensionRow& row) {
+            const int segment = DrawHexagon(center, row.mAcrossFlats, pass.boltPen, pass.boltLayer);
+            ++boltCount;
+            TagSegment(segment, kBoltTagNumber, kBoltTagText);
+            if (pass.boltHead) {
+                DrawBoltHead(center, row.mHeadDia, pass.headPen, pass.boltLayer);
+            }
+        });
 }

@@ -1,6 +1,8 @@
 // Reading holes from the host and drawing the two symbols.
 #pragma once
 
+#include "host/VekLib.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -8,15 +10,12 @@
 
 struct DimensionTable;
 struct DimensionRow;
+struct PlugInSettingsRecord;
 
 struct Point {
     double x = 0.0;
     double y = 0.0;
 };
-
-constexpr int kNoHole = -1;
-constexpr int kMaxHoleSegments = 20;
-constexpr int kMaxSegmentFigures = 100;
 
 bool GetHoleCenter(int holeId, Point& center);
 bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>& codes);
@@ -37,23 +36,25 @@ const DimensionRow* SelectDimensionRow(double diameter, const DimensionTable& ta
 // C90, C150, C210, C270, C330, C30.
 std::array<Point, 6> HexagonCorners(Point center, double acrossFlats);
 
-bool DrawBoltFigure(int holeId, int32_t& boltCount);
-int DrawBoltHexagon(Point center, double acrossFlats);
-bool DrawScrewPlugFigure(int holeId, int32_t& plugCount);
-int DrawPlugHexagon(Point center, double acrossFlats);
-
-// What the figures take from the settings, worked out once, and the lists a
-// hole's items are read into: a creation pass makes it before its first
-// hole, a lone call of the functions above for itself.
+// What the figures take from the options and the two tables, worked out
+// once, and the lists a hole's items are read into: a creation pass makes
+// it before its first hole.
 struct FigurePass {
+    const DimensionTable* boltTable;
+    const DimensionTable* plugTable;
     CodeRange boltRange;
     CodeRange plugRange;
     int32_t boltLayer;
     int32_t plugLayer;
+    LineAttribute boltPen;
+    LineAttribute headPen;
+    LineAttribute plugPen;
+    bool boltHead;
     std::vector<double> radii;
     std::vector<uint32_t> codes;
 };
-FigurePass MakeFigurePass();
+FigurePass MakeFigurePass(const PlugInSettingsRecord& options, const DimensionTable& boltTable,
+                          const DimensionTable& plugTable);
 bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass);
 bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass);
 

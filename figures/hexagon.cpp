@@ -1,5 +1,4 @@
 #include "figures/hexagon.h"
-#include "settings/settings.h"
 
 #include <cmath>
 
@@ -45,7 +44,7 @@ std::array<Point, 6> HexagonCorners(Point center, double acrossFlats) {
     return corners;
 }
 
-LineAttribute MakePen(int32_t color, int32_t lineType) {
+LineAttribute MakeHostPenRecord(int32_t color, int32_t lineType) {
     LineAttribute pen{};
     pen.color = color;
     pen.lineType = lineType;
@@ -66,7 +65,7 @@ int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int3
     const FigureRecord lines[6] = {MakeLine(c[C30], c[C90]),   MakeLine(c[C330], c[C30]),  MakeLine(c[C270], c[C330]),
                                    MakeLine(c[C210], c[C270]), MakeLine(c[C150], c[C210]), MakeLine(c[C90], c[C150])};
     LineAttribute linePen = pen;
-    const int segment = ::VekSgmCreateSegment(0, 0);
+    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     int previous = 0;
     for (int i = 0; i < 6; ++i) {
         FigureRecord line = lines[i];
@@ -76,14 +75,4 @@ int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int3
     }
     ::VekSgmChangeLayer(segment, layer);
     return segment;
-}
-
-int DrawBoltHexagon(Point center, double acrossFlats) {
-    return DrawHexagon(center, acrossFlats, MakePen(PlugInSettings.mColor1, PlugInSettings.mLType1),
-                       TextToInt(PlugInSettings.mLayer1));
-}
-
-int DrawPlugHexagon(Point center, double acrossFlats) {
-    return DrawHexagon(center, acrossFlats, MakePen(PlugInSettings.mColor2, PlugInSettings.mLType2),
-                       TextToInt(PlugInSettings.mLayer2));
 }

@@ -6,32 +6,32 @@
 #include <utility>
 
 bool GetHoleCenter(int holeId, Point& center) {
-    if (holeId == kNoHole) {
+    if (holeId == kVekNoHole) {
         return false;
     }
     {
         HoleRecordGuard hole;
-        if (!hole.Read(holeId) || hole.record().status != 0) {
+        if (!hole.Read(holeId) || hole.record().status != kVekHoleReady) {
             return false;
         }
     }
 
-    std::array<HoleSegmentEntry, kMaxHoleSegments> entries{};
-    const int segmentCount = ::VekHolGetHoleSegmentId(holeId, entries.data(), kMaxHoleSegments);
-    if (segmentCount == -1) {
+    std::array<HoleSegmentEntry, kVekHoleSegmentCapacity> entries{};
+    const int segmentCount = ::VekHolGetHoleSegmentId(holeId, entries.data(), kVekHoleSegmentCapacity);
+    if (segmentCount == kVekFailed) {
         return false;
     }
 
     // Not cleared per segment: only the records the host reports filled are read.
-    std::array<FigureRecord, kMaxSegmentFigures> figures;
+    std::array<FigureRecord, kVekSegmentFigureCapacity> figures;
     bool found = false;
     Point last;
-    for (int s = 0; s < std::min(segmentCount, kMaxHoleSegments); ++s) {
-        const int figureCount = ::VekFigGetFigure2(&entries[s], figures.data(), kMaxSegmentFigures);
+    for (int s = 0; s < std::min(segmentCount, kVekHoleSegmentCapacity); ++s) {
+        const int figureCount = ::VekFigGetFigure2(&entries[s], figures.data(), kVekSegmentFigureCapacity);
         if (figureCount == 0) {
             return false;
         }
-        for (int f = 0; f < std::min(figureCount, kMaxSegmentFigures); ++f) {
+        for (int f = 0; f < std::min(figureCount, kVekSegmentFigureCapacity); ++f) {
             if (figures[f].type == kVekCircle) {
                 last = Point{figures[f].v[0], figures[f].v[1]};
                 found = true;
@@ -49,7 +49,7 @@ bool GetHoleCenter(int holeId, Point& center) {
 
 bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>& codes) {
     HoleRecordGuard hole;
-    if (!hole.Read(holeId) || hole.record().status != 0) {
+    if (!hole.Read(holeId) || hole.record().status != kVekHoleReady) {
         return false;
     }
     // Filled in place: a pass hands the same two lists in for every hole.

@@ -15,7 +15,7 @@ class HoleRecordGuard {
     bool Read(int holeId) {
         Release();
         mRecord = HoleRecord{};
-        mFilled = ::VekHolGetHoleData(holeId, &mRecord) != -1;
+        mFilled = ::VekHolGetHoleData(holeId, &mRecord) != kVekFailed;
         return mFilled;
     }
 

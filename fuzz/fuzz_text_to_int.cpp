@@ -1,5 +1,6 @@
 // Text to integer and the machining code test on arbitrary texts, checked
-// against the C library's reading clamped to 32 bits.
+// against the C library's reading clamped to 32 bits and a second
+// formulation of the range test.
 #include "figures/figures.h"
 
 #include <cerrno>
@@ -51,11 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view to = rest.substr(0, b);
     const uint32_t code = b == std::string_view::npos ? 0u : static_cast<uint32_t>(TextToInt(rest.substr(b + 1)));
 
+    // The bounds against the C library's reading; the test as an unsigned
+    // distance from the lower bound (a code below it wraps to a large one).
     const CodeRange range = MakeCodeRange(from, to);
-    const uint32_t lo = static_cast<uint32_t>(TextToInt(from));
-    const uint32_t hi = static_cast<uint32_t>(TextToInt(to));
+    const uint32_t lo = static_cast<uint32_t>(Reference(from));
+    const uint32_t hi = static_cast<uint32_t>(Reference(to));
     Require(range.from == lo && range.to == hi);
-    const bool expected = lo < hi ? (lo <= code && code <= hi) : code == lo;
-    Require(CodeMatches(range, code) == expected);
+    const uint32_t width = lo < hi ? hi - lo : 0u;
+    Require(CodeMatches(range, code) == (code - lo <= width));
+    Require(CodeMatches(range, lo));
     return 0;
 }

@@ -22,9 +22,35 @@ constexpr int kVekHandled = 0;
 constexpr int kVekReadyReplaced = 2;
 constexpr int kVekUnhandled = 3;
 
+// The event mask both commands set before the user picks.
+constexpr int kVekPickEventMask = 32;
+
+// A failed call of the calls that answer a number or an id, which is also
+// the end of a selection list; and the hole id of an element in no hole.
+constexpr int kVekFailed = -1;
+constexpr int kVekNoHole = -1;
+
+// The one kind of selection list the module opens.
+constexpr int kVekSelectionList = 1;
+
+// Both arguments of a new segment; the module gives them no other value.
+constexpr int kVekNewSegment = 0;
+
+// The status of a hole that may be drawn at.
+constexpr int32_t kVekHoleReady = 0;
+
+// The array sizes the module passes for a hole's segments and a segment's figures.
+constexpr int kVekHoleSegmentCapacity = 20;
+constexpr int kVekSegmentFigureCapacity = 100;
+
 struct PickObject {
     int32_t value[4];
 };
+
+// The pick object of the create command's hole pick.
+constexpr int32_t kVekHolePickKind = 16;
+constexpr int32_t kVekHolePickFilter = 65538; // 0x10002
+constexpr PickObject kVekHolePick{{kVekHolePickKind, kVekHolePickFilter, 0, 0}};
 
 struct SelectionEntry {
     int32_t segment;

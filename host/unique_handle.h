@@ -4,6 +4,14 @@
 
 #include <utility>
 
+// The traits of nearly every owner: the handle type, the function that
+// closes one (its result is not looked at) and the invalid value.
+template <typename H, auto CloseFunction, H kInvalid = H{}> struct CloseTraits {
+    using Handle = H;
+    static constexpr Handle Invalid() noexcept { return kInvalid; }
+    static void Close(Handle h) noexcept { CloseFunction(h); }
+};
+
 template <typename Traits> class UniqueHandle {
   public:
     using Handle = typename Traits::Handle;

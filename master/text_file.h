@@ -6,12 +6,7 @@
 #include <cstdio>
 #include <string>
 
-struct FileTraits {
-    using Handle = std::FILE*;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle file) noexcept { std::fclose(file); }
-};
-using UniqueFile = UniqueHandle<FileTraits>;
+using UniqueFile = UniqueHandle<CloseTraits<std::FILE*, std::fclose>>;
 
 UniqueFile OpenTextFile(const std::string& path);
 // The next character as text mode gives it (a CR LF pair reads as LF), or EOF,

@@ -20,22 +20,24 @@ int RunConfirmation() {
     if (outcome.modalResult != kDialogOk) {
         return kVekHandled;
     }
-    switch (outcome.deleteMode) {
-    case 0:
-        ::VekCtlSetReadyFunc(DeleteAllReady, "");
-        return kVekReadyReplaced;
-    case 1:
-        ::VekCtlSetReadyFunc(DeleteBoltReady, "");
-        return kVekReadyReplaced;
-    case 2:
-        ::VekCtlSetReadyFunc(DeleteScrewReady, "");
-        return kVekReadyReplaced;
-    default:
+    if (!outcome.deleteMode) {
         // The dialog has saved its values; bring them into the record.
         LoadPlugInSettings();
         SetPendingPass(PendingPass::Run);
         return kVekHandled;
     }
+    switch (*outcome.deleteMode) {
+    case DeleteMode::All:
+        ::VekCtlSetReadyFunc(DeleteAllReady, "");
+        break;
+    case DeleteMode::Bolt:
+        ::VekCtlSetReadyFunc(DeleteBoltReady, "");
+        break;
+    case DeleteMode::Screw:
+        ::VekCtlSetReadyFunc(DeleteScrewReady, "");
+        break;
+    }
+    return kVekReadyReplaced;
 }
 
 int RunCreationPass() {
@@ -51,14 +53,14 @@ int RunCreationPass() {
     int32_t boltCount = 0;
     int32_t plugCount = 0;
     HandledHoles handledHoles;
-    FigurePass pass = MakeFigurePass();
+    FigurePass pass = MakeFigurePass(PlugInSettings, BoltTable, ScrewPlugTable);
     {
         SelectionList list;
         SelectionEntry entry{};
         for (bool more = list.First(entry); more; more = list.Next(entry)) {
             ElementRef element{entry.second, entry.segment};
             const int hole = ::VekHolGetHoleId(&element);
-            if (hole == kNoHole || !handledHoles.Insert(hole)) {
+            if (hole == kVekNoHole || !handledHoles.Insert(hole)) {
                 continue;
             }
             if (PlugInSettings.mIsCheck1 != 0) {

@@ -8,8 +8,8 @@ int CreateReady() noexcept {
         SetPendingPass(PendingPass::Run);
         LoadPlugInSettings();
         ::VekIddClearSysIdData();
-        ::VekEvtSetEventMask(32);
-        PickObject holes{{16, 65538, 0, 0}};
+        ::VekEvtSetEventMask(kVekPickEventMask);
+        PickObject holes = kVekHolePick;
         ::VekEvtSetObject(&holes);
         ::VekMsgPutMessage("구멍 범위선택(도면전체:Ctrl+A / 확정:Dialog Open)");
         ::VekCtlSetExecuteFunc(CreateExecute, "");

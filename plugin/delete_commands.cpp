@@ -12,7 +12,7 @@ int ArmDeletePick(DeleteMode mode, VekCompareFunc compare, const char* cursor, c
     // The hole pick's entries would otherwise be deleted along with the user's
     // delete pick: a Ctrl+A hole pick catches every drawn symbol too.
     ::VekIddClearSysIdData();
-    ::VekEvtSetEventMask(32);
+    ::VekEvtSetEventMask(kVekPickEventMask);
     ::VekEvtSetCompareFunction(compare);
     ::VekMsgPutCursorMessage(cursor);
     ::VekMsgPutMessage(prompt);

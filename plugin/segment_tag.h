@@ -1,7 +1,7 @@
 // Tags of the drawn symbols and the delete mode that is armed.
 #pragma once
 
-enum class DeleteMode { All, Bolt, Screw };
+#include "dialogs/run_main_dialog.h"
 
 // True when the segment's attribute holds exactly that text; a missing text is no match.
 bool SegmentHasTag(int segmentId, int number, const char* text);

@@ -7,14 +7,14 @@
 
 class SelectionList {
   public:
-    SelectionList() : mHandle(::VekIddOpenSelIdData(1)) {}
+    SelectionList() : mHandle(::VekIddOpenSelIdData(kVekSelectionList)) {}
     ~SelectionList() { ::VekIddCloseSelIdData(mHandle); }
     SelectionList(const SelectionList&) = delete;
     SelectionList& operator=(const SelectionList&) = delete;
 
-    // False at the end of the list (the host's -1).
-    bool First(SelectionEntry& entry) { return ::VekIddGetHeadSelIdData(mHandle, &entry) != -1; }
-    bool Next(SelectionEntry& entry) { return ::VekIddGetNextSelIdData(mHandle, &entry) != -1; }
+    // False at the end of the list.
+    bool First(SelectionEntry& entry) { return ::VekIddGetHeadSelIdData(mHandle, &entry) != kVekFailed; }
+    bool Next(SelectionEntry& entry) { return ::VekIddGetNextSelIdData(mHandle, &entry) != kVekFailed; }
 
   private:
     intptr_t mHandle;

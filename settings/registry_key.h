@@ -4,10 +4,6 @@
 #include "host/unique_handle.h"
 #include "settings/registry_backend.h"
 
-struct RegistryKeyTraits {
-    using Handle = RegistryBackend::Key;
-    static constexpr Handle Invalid() noexcept { return RegistryBackend::kNoKey; }
-    static void Close(Handle key) noexcept { CurrentRegistry().Close(key); }
-};
+inline void CloseRegistryKey(RegistryBackend::Key key) noexcept { CurrentRegistry().Close(key); }
 
-using UniqueRegistryKey = UniqueHandle<RegistryKeyTraits>;
+using UniqueRegistryKey = UniqueHandle<CloseTraits<RegistryBackend::Key, CloseRegistryKey, RegistryBackend::kNoKey>>;

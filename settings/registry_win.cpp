@@ -5,12 +5,7 @@
 
 namespace {
 
-struct HkeyTraits {
-    using Handle = HKEY;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle key) noexcept { ::RegCloseKey(key); }
-};
-using UniqueHkey = UniqueHandle<HkeyTraits>;
+using UniqueHkey = UniqueHandle<CloseTraits<HKEY, ::RegCloseKey>>;
 
 HKEY ToHkey(RegistryBackend::Key key) { return reinterpret_cast<HKEY>(key); }
 RegistryBackend::Key ToKey(HKEY key) { return reinterpret_cast<RegistryBackend::Key>(key); }

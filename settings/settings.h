@@ -28,21 +28,31 @@ extern const std::string SettingsSubkey;
 
 enum class SettingKind { Switch, Text, Color, LineType };
 
-struct SettingDefault {
+// One persisted option: its value name, the text stored when it is missing,
+// how the text reads, and where it lands in the record (number for a
+// switch, colour or line type, text for a text).
+struct SettingRow {
     const char* name;
-    const char* text;
+    const char* defaultText;
     SettingKind kind;
+    int32_t PlugInSettingsRecord::*number;
+    std::string PlugInSettingsRecord::*text;
 };
 
-// The 15 values in load and save order.
+// The 15 options in load and save order.
 constexpr int kSettingCount = 15;
-extern const SettingDefault kSettingDefaults[kSettingCount];
+extern const SettingRow kSettings[kSettingCount];
+// The option of that value name, or null.
+const SettingRow* FindSetting(std::string_view name);
 
 std::string MakeSettingsKey(std::string_view subkey);
 int RegReadString(std::string keyPath, std::string_view valueName, std::string& out);
 int RegWriteString(std::string keyPath, std::string_view valueName, std::string_view text);
 bool ReadSetting(std::string_view subkey, std::string_view valueName, std::string& out);
 bool WriteSetting(std::string_view subkey, std::string_view valueName, std::string_view text);
+// The stored text of the option; when it cannot be read, its default, which
+// is then written back (a failed write is not reported: the default serves).
+std::string ReadSettingOrDefault(std::string_view subkey, const SettingRow& setting);
 bool LoadPlugInSettings();
 
 // "1" without regard to case is on; anything else is off.

@@ -12,6 +12,10 @@ class DataExchange {
     DataExchange(HWND dialog, bool saving) noexcept : mDialog(dialog), mSaving(saving) {}
 
     bool saving() const noexcept { return mSaving; }
+    // A saving exchange that refuses what the controls hold: the members keep
+    // what they had from there on and UpdateData answers false.
+    void Fail() noexcept { mFailed = true; }
+    bool failed() const noexcept { return mFailed; }
 
     // A check box as 0 or 1.
     void Check(int id, int& value) const noexcept;
@@ -23,4 +27,5 @@ class DataExchange {
   private:
     HWND mDialog;
     bool mSaving;
+    bool mFailed = false;
 };

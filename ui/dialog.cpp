@@ -7,12 +7,7 @@
 
 namespace {
 
-struct HookTraits {
-    using Handle = HHOOK;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::UnhookWindowsHookEx(h); }
-};
-using UniqueHook = UniqueHandle<HookTraits>;
+using UniqueHook = UniqueHandle<CloseTraits<HHOOK, ::UnhookWindowsHookEx>>;
 
 // A modal dialog procedure sees keys only after the focused control has,
 // so a message filter of the dialog's modal loop hands them to the
@@ -57,6 +52,7 @@ class ModalScope {
 } // namespace
 
 INT_PTR CDialog::DoModal() {
+    // RT_DIALOG follows UNICODE; the wide lookup needs the wide form.
     const LPCWSTR dialogType = MAKEINTRESOURCEW(5);
     HINSTANCE module = FindResourceModule(mTemplateId, dialogType);
     // Without a parent the dialog is owned by the window the user works in,
@@ -72,7 +68,7 @@ void CDialog::EndDialog(int result) noexcept { ::EndDialog(GetSafeHwnd(), result
 bool CDialog::UpdateData(bool saveAndValidate) {
     DataExchange dx(GetSafeHwnd(), saveAndValidate);
     DoDataExchange(dx);
-    return true;
+    return !dx.failed();
 }
 
 BOOL CDialog::PreTranslateMessage(MSG&) { return FALSE; }

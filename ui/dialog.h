@@ -17,13 +17,15 @@ class CDialog : public CWnd {
     void EndDialog(int result) noexcept;
     int templateId() const noexcept { return mTemplateId; }
 
-    // Runs DoDataExchange towards the members (true) or the controls (false).
+    // Runs DoDataExchange towards the members (true) or the controls (false);
+    // false when the exchange refused the controls' contents.
     bool UpdateData(bool saveAndValidate);
 
     // Sees the keyboard messages of the modal loop before the controls do;
     // true consumes the message.
     virtual BOOL PreTranslateMessage(MSG& msg);
-    // Data exchange from the controls, then the run ends with IDOK.
+    // Data exchange from the controls, then the run ends with IDOK; a refused
+    // exchange keeps the dialog open.
     virtual void OnOK();
     virtual void OnCancel();
 

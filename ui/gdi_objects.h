@@ -10,19 +10,11 @@
 int LiveGdiObjects() noexcept;
 void NoteGdiObjectCreated() noexcept;
 
-template <typename H> struct GdiObjectTraits {
-    using Handle = H;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept;
-};
-
 void DeleteCountedGdiObject(HGDIOBJ object) noexcept;
 
-template <typename H> void GdiObjectTraits<H>::Close(H h) noexcept { DeleteCountedGdiObject(h); }
-
-using UniquePen = UniqueHandle<GdiObjectTraits<HPEN>>;
-using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
-using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
+using UniquePen = UniqueHandle<CloseTraits<HPEN, DeleteCountedGdiObject>>;
+using UniqueBrush = UniqueHandle<CloseTraits<HBRUSH, DeleteCountedGdiObject>>;
+using UniqueBitmap = UniqueHandle<CloseTraits<HBITMAP, DeleteCountedGdiObject>>;
 
 UniquePen MakePen(int style, int width, COLORREF color) noexcept;
 UniqueBrush MakeSolidBrush(COLORREF color) noexcept;

@@ -44,23 +44,29 @@ void FillTable(DimensionTable& table, std::initializer_list<DimensionRow> rows) 
 class FigureTest : public testing::Test {
   protected:
     sim::Host host;
-    PlugInSettingsRecord savedSettings = PlugInSettings;
-    DimensionTable savedBolts = BoltTable;
-    DimensionTable savedPlugs = ScrewPlugTable;
+    PlugInSettingsRecord options{1, "401", "450", "910", 3, 4, 1, 5, 6, 1, "451", "499", "920", 7, 8};
+    DimensionTable boltTable;
+    DimensionTable plugTable;
 
     void SetUp() override {
         sim::SetCurrentHost(&host);
-        PlugInSettings = PlugInSettingsRecord{1, "401", "450", "910", 3, 4, 1, 5, 6, 1, "451", "499", "920", 7, 8};
-        FillTable(BoltTable, {{1, 8, 13, 13}, {2, 10, 16, 17}, {3, 12, 18, 19}});
-        FillTable(ScrewPlugTable, {{1, 8, 0, 12}, {2, 10, 0, 14}});
+        FillTable(boltTable, {{1, 8, 13, 13}, {2, 10, 16, 17}, {3, 12, 18, 19}});
+        FillTable(plugTable, {{1, 8, 0, 12}, {2, 10, 0, 14}});
     }
     void TearDown() override {
         EXPECT_TRUE(host.CheckHoleRecords()) << testing::PrintToString(host.errors);
         EXPECT_EQ(host.liveHoleRecords(), 0);
         sim::SetCurrentHost(nullptr);
-        PlugInSettings = savedSettings;
-        BoltTable = savedBolts;
-        ScrewPlugTable = savedPlugs;
+    }
+
+    // Hole 1 through a pass of the fixture's options and tables, as a creation pass draws it.
+    bool DrawBolt(int32_t& count) {
+        FigurePass pass = MakeFigurePass(options, boltTable, plugTable);
+        return DrawBoltFigure(1, count, pass);
+    }
+    bool DrawPlug(int32_t& count) {
+        FigurePass pass = MakeFigurePass(options, boltTable, plugTable);
+        return DrawScrewPlugFigure(1, count, pass);
     }
 
     void Load(std::string_view json) {
@@ -149,7 +155,7 @@ void ExpectHead(const sim::Segment& segment, Point center, double radius, int co
 TEST_F(FigureTest, BoltItemCallsTheHostInOrderWithItsHead) {
     Load(HoleDrawing({{401, 10}}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, count));
+    EXPECT_TRUE(DrawBolt(count));
     std::vector<std::string> expected = HexagonCalls();
     expected.insert(expected.end(), kHeadCalls.begin(), kHeadCalls.end());
     EXPECT_EQ(DrawingCalls(), expected);
@@ -159,7 +165,7 @@ TEST_F(FigureTest, BoltItemCallsTheHostInOrderWithItsHead) {
 TEST_F(FigureTest, PlugItemCallsTheHostInOrder) {
     Load(HoleDrawing({{460, 10}}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawScrewPlugFigure(1, count));
+    EXPECT_TRUE(DrawPlug(count));
     EXPECT_EQ(DrawingCalls(), HexagonCalls());
     EXPECT_EQ(count, 1);
 }
@@ -167,7 +173,7 @@ TEST_F(FigureTest, PlugItemCallsTheHostInOrder) {
 TEST_F(FigureTest, BoltIsAHexagonAndAHeadOnTheBoltLayerInTheirPens) {
     Load(HoleDrawing({{401, 10}}));
     int32_t count = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, count));
+    ASSERT_TRUE(DrawBolt(count));
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 2u);
     ExpectHexagon(*added[0], {10, 20}, 17, 3, 4, 910, 8888, "HexBolt1");
@@ -177,7 +183,7 @@ TEST_F(FigureTest, BoltIsAHexagonAndAHeadOnTheBoltLayerInTheirPens) {
 TEST_F(FigureTest, TwoBoltItemsInRangeGiveTwoHexagonsSmallerFirst) {
     Load(HoleDrawing({{420, 12.5}, {500, 30}, {401, 10}}));
     int32_t count = 5;
-    ASSERT_TRUE(DrawBoltFigure(1, count));
+    ASSERT_TRUE(DrawBolt(count));
     EXPECT_EQ(count, 7);
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 4u);
@@ -188,10 +194,10 @@ TEST_F(FigureTest, TwoBoltItemsInRangeGiveTwoHexagonsSmallerFirst) {
 }
 
 TEST_F(FigureTest, WithoutTheHeadOptionEachBoltIsOneSegment) {
-    PlugInSettings.mIsCheckHead = 0;
+    options.mIsCheckHead = 0;
     Load(HoleDrawing({{401, 10}, {450, 8}}));
     int32_t count = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, count));
+    ASSERT_TRUE(DrawBolt(count));
     EXPECT_EQ(count, 2);
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 2u);
@@ -203,9 +209,9 @@ TEST_F(FigureTest, ItemsOutOfRangeDrawNothingButTheHoleWasRead) {
     Load(HoleDrawing({{400, 10}, {451, 10}}));
     int32_t bolts = 3;
     int32_t plugs = 4;
-    PlugInSettings.mLayerFrom2 = "452";
-    EXPECT_TRUE(DrawBoltFigure(1, bolts));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs));
+    options.mLayerFrom2 = "452";
+    EXPECT_TRUE(DrawBolt(bolts));
+    EXPECT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 3);
     EXPECT_EQ(plugs, 4);
     EXPECT_TRUE(NewSegments().empty());
@@ -214,8 +220,8 @@ TEST_F(FigureTest, ItemsOutOfRangeDrawNothingButTheHoleWasRead) {
 TEST_F(FigureTest, AHoleWithoutItemsDrawsNothing) {
     Load(HoleDrawing({}));
     int32_t count = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, count));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, count));
+    EXPECT_TRUE(DrawBolt(count));
+    EXPECT_TRUE(DrawPlug(count));
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(NewSegments().empty());
 }
@@ -230,14 +236,14 @@ void PrintTo(const LayerCase& c, std::ostream* os) { *os << '"' << c.text << '"'
 class LayerTextTest : public FigureTest, public testing::WithParamInterface<LayerCase> {};
 
 TEST_P(LayerTextTest, BothBoltSegmentsAndThePlugGoOnTheLayerNumber) {
-    PlugInSettings.mLayer1 = GetParam().text;
-    PlugInSettings.mLayer2 = GetParam().text;
-    PlugInSettings.mLayerTo1 = "460";
+    options.mLayer1 = GetParam().text;
+    options.mLayer2 = GetParam().text;
+    options.mLayerTo1 = "460";
     Load(HoleDrawing({{455, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     const auto added = NewSegments();
     ASSERT_EQ(added.size(), 3u);
     for (const sim::Segment* segment : added) {
@@ -251,10 +257,10 @@ INSTANTIATE_TEST_SUITE_P(Layers, LayerTextTest,
 
 TEST_F(FigureTest, PlugIsOneTaggedHexagonWhateverTheHeadOptionSays) {
     for (int head : {0, 1}) {
-        PlugInSettings.mIsCheckHead = head;
+        options.mIsCheckHead = head;
         Load(HoleDrawing({{470, 10.5}}));
         int32_t count = 0;
-        ASSERT_TRUE(DrawScrewPlugFigure(1, count));
+        ASSERT_TRUE(DrawPlug(count));
         EXPECT_EQ(count, 1);
         const auto added = NewSegments();
         ASSERT_EQ(added.size(), 1u) << "head " << head;
@@ -263,13 +269,13 @@ TEST_F(FigureTest, PlugIsOneTaggedHexagonWhateverTheHeadOptionSays) {
 }
 
 TEST_F(FigureTest, AnItemInBothRangesGetsBothFiguresFromTheirOwnTables) {
-    PlugInSettings.mLayerTo1 = "460";
-    PlugInSettings.mIsCheckHead = 0;
+    options.mLayerTo1 = "460";
+    options.mIsCheckHead = 0;
     Load(HoleDrawing({{455, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 1);
     const auto added = NewSegments();
@@ -279,12 +285,12 @@ TEST_F(FigureTest, AnItemInBothRangesGetsBothFiguresFromTheirOwnTables) {
 }
 
 TEST_F(FigureTest, DefaultBoundsSplitAt450And451) {
-    PlugInSettings.mIsCheckHead = 0;
+    options.mIsCheckHead = 0;
     Load(HoleDrawing({{450, 8}, {451, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 1);
     const auto added = NewSegments();
@@ -294,13 +300,13 @@ TEST_F(FigureTest, DefaultBoundsSplitAt450And451) {
 }
 
 TEST_F(FigureTest, AnItemNoRowQualifiesForGetsNoFigureAndNoCount) {
-    PlugInSettings.mIsCheckHead = 0;
+    options.mIsCheckHead = 0;
     // 6 is below every bolt row; the later item still draws with its own row.
     Load(HoleDrawing({{401, 6}, {402, 10}, {460, 6}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 1);
     EXPECT_EQ(plugs, 0);
     const auto added = NewSegments();
@@ -309,13 +315,13 @@ TEST_F(FigureTest, AnItemNoRowQualifiesForGetsNoFigureAndNoCount) {
 }
 
 TEST_F(FigureTest, AnEmptyTableDrawsNothing) {
-    BoltTable.count = 0;
-    ScrewPlugTable.count = 0;
+    boltTable.count = 0;
+    plugTable.count = 0;
     Load(HoleDrawing({{401, 10}, {460, 10}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    EXPECT_TRUE(DrawBoltFigure(1, bolts));
-    EXPECT_TRUE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_TRUE(DrawBolt(bolts));
+    EXPECT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts + plugs, 0);
     EXPECT_TRUE(NewSegments().empty());
 }
@@ -334,13 +340,13 @@ class RowWidthTest : public FigureTest, public testing::WithParamInterface<Width
 // nothing, not even the head, and counts nothing; the next item still draws.
 TEST_P(RowWidthTest, OnlyAPositiveWidthAcrossFlatsDrawsAndCounts) {
     const WidthCase& c = GetParam();
-    FillTable(BoltTable, {{1, 8, 13, c.width}, {2, 12, 18, 19}});
-    FillTable(ScrewPlugTable, {{1, 8, 0, c.width}, {2, 12, 0, 14}});
+    FillTable(boltTable, {{1, 8, 13, c.width}, {2, 12, 18, 19}});
+    FillTable(plugTable, {{1, 8, 0, c.width}, {2, 12, 0, 14}});
     Load(HoleDrawing({{401, 8}, {402, 12}, {460, 8}}));
     int32_t bolts = 0;
     int32_t plugs = 0;
-    ASSERT_TRUE(DrawBoltFigure(1, bolts));
-    ASSERT_TRUE(DrawScrewPlugFigure(1, plugs));
+    ASSERT_TRUE(DrawBolt(bolts));
+    ASSERT_TRUE(DrawPlug(plugs));
     EXPECT_EQ(bolts, c.draws ? 2 : 1);
     EXPECT_EQ(plugs, c.draws ? 1 : 0);
     const auto added = NewSegments();
@@ -377,8 +383,8 @@ TEST_P(FigureFaultTest, AnUnreadableHoleGetsNothingAndIsNotCounted) {
     Load(GetParam().json);
     int32_t bolts = 2;
     int32_t plugs = 3;
-    EXPECT_FALSE(DrawBoltFigure(1, bolts));
-    EXPECT_FALSE(DrawScrewPlugFigure(1, plugs));
+    EXPECT_FALSE(DrawBolt(bolts));
+    EXPECT_FALSE(DrawPlug(plugs));
     EXPECT_EQ(bolts, 2);
     EXPECT_EQ(plugs, 3);
     EXPECT_TRUE(NewSegments().empty());

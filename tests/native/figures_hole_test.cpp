@@ -61,7 +61,7 @@ TEST_F(HoleAccessTest, CentreIsTheFirstCircleOfTheLastSegmentHoldingOne) {
 TEST_F(HoleAccessTest, NoHoleIdAsksTheHostNothing) {
     Load(kThreeSegments);
     Point center;
-    EXPECT_FALSE(GetHoleCenter(kNoHole, center));
+    EXPECT_FALSE(GetHoleCenter(-1, center));
     EXPECT_TRUE(host.trace.empty()) << testing::PrintToString(host.trace);
 }
 

@@ -10,12 +10,22 @@ namespace {
 // Records every close so a test can see each handle closed exactly once.
 std::vector<int> gClosed;
 
-struct FakeTraits {
-    using Handle = int;
-    static Handle Invalid() noexcept { return -1; }
-    static void Close(Handle h) noexcept { gClosed.push_back(h); }
+void CloseFake(int h) noexcept { gClosed.push_back(h); }
+// A close call with a result, as most C ones have; the owner drops it.
+int CloseFakeWithResult(int h) noexcept {
+    gClosed.push_back(h);
+    return 0;
+}
+
+// Every owner is a CloseTraits alias, so the fakes are too.
+using UniqueFake = UniqueHandle<CloseTraits<int, CloseFake, -1>>;
+using UniqueZeroInvalid = UniqueHandle<CloseTraits<int, CloseFakeWithResult>>;
+
+struct Resource {
+    int id;
 };
-using UniqueFake = UniqueHandle<FakeTraits>;
+void CloseResource(Resource* r) noexcept { gClosed.push_back(r->id); }
+using UniqueResource = UniqueHandle<CloseTraits<Resource*, CloseResource>>;
 
 class UniqueHandleTest : public testing::Test {
   protected:
@@ -28,6 +38,10 @@ static_assert(std::is_nothrow_move_constructible_v<UniqueFake>);
 static_assert(std::is_nothrow_move_assignable_v<UniqueFake>);
 static_assert(!std::is_convertible_v<UniqueFake, bool>, "no implicit conversion");
 static_assert(!std::is_convertible_v<UniqueFake, int>);
+static_assert(CloseTraits<int, CloseFake, -1>::Invalid() == -1);
+static_assert(CloseTraits<int, CloseFake>::Invalid() == 0, "the invalid value defaults to the type's zero");
+static_assert(CloseTraits<Resource*, CloseResource>::Invalid() == nullptr);
+static_assert(std::is_same_v<UniqueResource::Handle, Resource*>);
 
 TEST_F(UniqueHandleTest, ClosesItsHandleOnceWhenItGoesOutOfScope) {
     {
@@ -116,6 +130,34 @@ TEST_F(UniqueHandleTest, PutClosesWhatIsHeldAndReceivesTheNewHandle) {
         EXPECT_EQ(h.get(), 31);
     }
     EXPECT_EQ(gClosed, (std::vector<int>{30, 31}));
+}
+
+TEST_F(UniqueHandleTest, TheDefaultInvalidValueIsZeroAndOnlyItIsNeverClosed) {
+    {
+        UniqueZeroInvalid zero;
+        EXPECT_FALSE(zero);
+        EXPECT_EQ(zero.get(), 0);
+        UniqueZeroInvalid minusOne(-1);
+        EXPECT_TRUE(minusOne) << "only the traits' invalid value is empty";
+        UniqueZeroInvalid explicitZero(0);
+        EXPECT_FALSE(explicitZero);
+    }
+    EXPECT_EQ(gClosed, std::vector<int>{-1});
+}
+
+TEST_F(UniqueHandleTest, APointerOwnerClosesThroughItsFunctionOnceAndNullNever) {
+    Resource first{41};
+    {
+        UniqueResource none;
+        EXPECT_FALSE(none);
+        EXPECT_EQ(none.get(), nullptr);
+        UniqueResource held(&first);
+        UniqueResource moved(std::move(held));
+        EXPECT_FALSE(held); // NOLINT(bugprone-use-after-move)
+        EXPECT_EQ(moved.get(), &first);
+        EXPECT_TRUE(gClosed.empty());
+    }
+    EXPECT_EQ(gClosed, std::vector<int>{41});
 }
 
 } // namespace

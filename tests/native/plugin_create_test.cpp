@@ -181,7 +181,7 @@ TEST_F(CreateCommandTest, UnhandledEventsChangeNothing) {
 
 TEST_F(CreateCommandTest, OkSavesTheDialogValuesReloadsThemAndDraws) {
     CreateReady();
-    QueueDialogStep({{kDialogOk, -1}, {{"mLayer1", "777"}, {"mIsCheck2", "0"}}});
+    QueueDialogStep({{kDialogOk, std::nullopt}, {{"mLayer1", "777"}, {"mIsCheck2", "0"}}});
     Pick(2, 20);
     EXPECT_EQ(Confirm(), kVekHandled);
     EXPECT_EQ(Setting("mLayer1"), "777");
@@ -194,7 +194,7 @@ TEST_F(CreateCommandTest, OkSavesTheDialogValuesReloadsThemAndDraws) {
 
 TEST_F(CreateCommandTest, OkWithAModeOutsideTheDeleteModesCreates) {
     CreateReady();
-    QueueDialogStep({{kDialogOk, 7}, {{"mLayer2", "31"}}});
+    QueueDialogStep({{kDialogOk, DeleteModeOf(7)}, {{"mLayer2", "31"}}});
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekHandled);
     EXPECT_EQ(PlugInSettings.mLayer2, "31");
 }
@@ -204,7 +204,7 @@ class NotOkTest : public CreateCommandTest, public testing::WithParamInterface<i
 TEST_P(NotOkTest, SavesNothingAndTheFollowingPassDoesNothing) {
     CreateReady();
     PlugInSettings.mLayer1 = "sentinel";
-    QueueDialogStep({{GetParam(), -1}, {{"mLayer1", "777"}}});
+    QueueDialogStep({{GetParam(), std::nullopt}, {{"mLayer1", "777"}}});
     Pick(1, 10);
     const size_t before = host.trace.size();
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekHandled);
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, NotOkTest, testing::Values(kDialogCancel, 0, 
 
 TEST_F(CreateCommandTest, ReadyClearsAPendingSkip) {
     CreateReady();
-    QueueDialogStep({{kDialogCancel, -1}, {}});
+    QueueDialogStep({{kDialogCancel, std::nullopt}, {}});
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekHandled);
     CreateReady();
     EXPECT_EQ(CreateExecute(kVekEventProcess), kVekHandled);
@@ -253,7 +253,7 @@ class DeleteButtonTest : public CreateCommandTest, public testing::WithParamInte
 TEST_P(DeleteButtonTest, InstallsTheModesReadyFunctionAndSavesNothing) {
     CreateReady();
     PlugInSettings.mLayer1 = "sentinel";
-    QueueDialogStep({{kDialogOk, GetParam().mode}, {{"mLayer1", "777"}}});
+    QueueDialogStep({{kDialogOk, DeleteModeOf(GetParam().mode)}, {{"mLayer1", "777"}}});
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekReadyReplaced);
     EXPECT_EQ(host.currentReady, GetParam().ready);
     EXPECT_EQ(Setting("mLayer1"), "910");

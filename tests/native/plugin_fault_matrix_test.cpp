@@ -159,7 +159,7 @@ class FaultMatrixTest : public testing::Test {
         WriteMaster("Vortane1.txt", kBoltRows);
         WriteMaster("Vortane2.txt", kPlugRows);
         for (int i = 0; i < kSettingCount; ++i) {
-            registry.PutString(kKey, kSettingDefaults[i].name, kSettingDefaults[i].text);
+            registry.PutString(kKey, kSettings[i].name, kSettings[i].defaultText);
         }
         ClearScriptedDialog();
         sim::SetCurrentHost(&host);
@@ -296,7 +296,7 @@ class FaultMatrixTest : public testing::Test {
 
     // Delete-all over the whole drawing: every tagged segment goes, all else stays.
     void RunDeleteAllAndExpectOnlyUntaggedLeft() {
-        QueueDialogStep(ScriptedDialogStep{{kDialogOk, 0}, {}});
+        QueueDialogStep(ScriptedDialogStep{{kDialogOk, DeleteMode::All}, {}});
         std::string error;
         ASSERT_TRUE(host.RunScript("start; pick all; confirm; pick all; event 0", error)) << error;
         std::vector<int> left;
@@ -583,8 +583,8 @@ const RegistryCase kRegistryCases[] = {
      [](MemoryRegistry& r) {
          r.Clear();
          for (int i = 0; i < kSettingCount; ++i) {
-             if (std::string_view(kSettingDefaults[i].name) != "mLayer2") {
-                 r.PutString(kKey, kSettingDefaults[i].name, kSettingDefaults[i].text);
+             if (std::string_view(kSettings[i].name) != "mLayer2") {
+                 r.PutString(kKey, kSettings[i].name, kSettings[i].defaultText);
              }
          }
          r.PutString(kKey, "mLayer1", "77");

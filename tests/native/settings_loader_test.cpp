@@ -19,15 +19,14 @@ const char* const kDefaultTexts[kSettingCount] = {"1",          "401", "450",   
                                                   "LINETYPE01", "1",   "MAINCOLOR02", "LINETYPE01",  "1",
                                                   "451",        "499", "910",         "MAINCOLOR02", "LINETYPE01"};
 
-// Every field as "name=value", so a mismatch names the field.
+// Every field as "name=value", through the options table, so a mismatch names the field.
 std::vector<std::string> Describe(const PlugInSettingsRecord& r) {
-    auto n = [](const char* name, int32_t v) { return std::string(name) + "=" + std::to_string(v); };
-    auto t = [](const char* name, const std::string& v) { return std::string(name) + "='" + v + "'"; };
-    return {n("mIsCheck1", r.mIsCheck1),       t("mLayerFrom1", r.mLayerFrom1), t("mLayerTo1", r.mLayerTo1),
-            t("mLayer1", r.mLayer1),           n("mColor1", r.mColor1),         n("mLType1", r.mLType1),
-            n("mIsCheckHead", r.mIsCheckHead), n("mColorHead", r.mColorHead),   n("mLTypeHead", r.mLTypeHead),
-            n("mIsCheck2", r.mIsCheck2),       t("mLayerFrom2", r.mLayerFrom2), t("mLayerTo2", r.mLayerTo2),
-            t("mLayer2", r.mLayer2),           n("mColor2", r.mColor2),         n("mLType2", r.mLType2)};
+    std::vector<std::string> fields;
+    for (const SettingRow& row : kSettings) {
+        fields.push_back(row.kind == SettingKind::Text ? std::string(row.name) + "='" + r.*row.text + "'"
+                                                       : std::string(row.name) + "=" + std::to_string(r.*row.number));
+    }
+    return fields;
 }
 
 PlugInSettingsRecord DefaultRecord() {
@@ -52,11 +51,13 @@ PlugInSettingsRecord DefaultRecord() {
 
 // Fills PlugInSettings with values no load could give, so a field the loader skipped shows.
 void Scramble() {
-    PlugInSettings.mIsCheck1 = PlugInSettings.mIsCheckHead = PlugInSettings.mIsCheck2 = 77;
-    PlugInSettings.mColor1 = PlugInSettings.mColorHead = PlugInSettings.mColor2 = 77;
-    PlugInSettings.mLType1 = PlugInSettings.mLTypeHead = PlugInSettings.mLType2 = 77;
-    PlugInSettings.mLayerFrom1 = PlugInSettings.mLayerTo1 = PlugInSettings.mLayer1 = "stale";
-    PlugInSettings.mLayerFrom2 = PlugInSettings.mLayerTo2 = PlugInSettings.mLayer2 = "stale";
+    for (const SettingRow& row : kSettings) {
+        if (row.kind == SettingKind::Text) {
+            PlugInSettings.*row.text = "stale";
+        } else {
+            PlugInSettings.*row.number = 77;
+        }
+    }
 }
 
 void StoreDefaults(MemoryRegistry& registry) {
@@ -288,10 +289,42 @@ TEST(SettingDefaults, ListTheFifteenValuesInLoadOrder) {
         SettingKind::Text,     SettingKind::Text,   SettingKind::Text,  SettingKind::Color,    SettingKind::LineType};
     for (int i = 0; i < kSettingCount; ++i) {
         SCOPED_TRACE(kNames[i]);
-        EXPECT_STREQ(kSettingDefaults[i].name, kNames[i]);
-        EXPECT_STREQ(kSettingDefaults[i].text, kDefaultTexts[i]);
-        EXPECT_EQ(kSettingDefaults[i].kind, kinds[i]);
+        EXPECT_STREQ(kSettings[i].name, kNames[i]);
+        EXPECT_STREQ(kSettings[i].defaultText, kDefaultTexts[i]);
+        EXPECT_EQ(kSettings[i].kind, kinds[i]);
     }
+}
+
+// Describe and Scramble see the record through the table: it must reach every member once.
+TEST(SettingDefaults, EachRowLandsInItsOwnMemberOfItsKind) {
+    PlugInSettingsRecord record;
+    for (int i = 0; i < kSettingCount; ++i) {
+        const SettingRow& row = kSettings[i];
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(row.text != nullptr, row.kind == SettingKind::Text);
+        ASSERT_EQ(row.number != nullptr, row.kind != SettingKind::Text);
+        if (row.text != nullptr) {
+            record.*row.text = std::to_string(i);
+        } else {
+            record.*row.number = i;
+        }
+        EXPECT_EQ(FindSetting(row.name), &row);
+    }
+    EXPECT_EQ(FindSetting("mColor3"), nullptr);
+    EXPECT_EQ(FindSetting("mcolor1"), nullptr);
+    // Written in declaration order, the record must read 0..14 in table order.
+    const std::vector<std::string> seen{"mIsCheck1=0",  "mLayerFrom1='1'", "mLayerTo1='2'",    "mLayer1='3'",
+                                        "mColor1=4",    "mLType1=5",       "mIsCheckHead=6",   "mColorHead=7",
+                                        "mLTypeHead=8", "mIsCheck2=9",     "mLayerFrom2='10'", "mLayerTo2='11'",
+                                        "mLayer2='12'", "mColor2=13",      "mLType2=14"};
+    EXPECT_EQ(Describe(record), seen);
+    EXPECT_EQ(record.mIsCheck1, 0);
+    EXPECT_EQ(record.mLayerFrom1, "1");
+    EXPECT_EQ(record.mColor1, 4);
+    EXPECT_EQ(record.mIsCheckHead, 6);
+    EXPECT_EQ(record.mLTypeHead, 8);
+    EXPECT_EQ(record.mLayer2, "12");
+    EXPECT_EQ(record.mLType2, 14);
 }
 
 TEST(IsWholeNumberText, TakesBlanksAroundASignedNumberOfAnySizeAndNothingElse) {
@@ -350,6 +383,18 @@ TEST_F(SettingsLoaderTest, FirstLoadLeavesAllFifteenDefaultsInTheKey) {
     const size_t writes = registry.Writes().size();
     LoadPlugInSettings();
     EXPECT_EQ(registry.Writes().size(), writes);
+}
+
+TEST_F(SettingsLoaderTest, ReadOrDefaultWritesTheDefaultOnlyWhenTheValueCannotBeRead) {
+    const SettingRow& layer = *FindSetting("mLayer1");
+    const std::string otherKey = "SOFTWARE\\Gelvintra\\VEK\\Other";
+    EXPECT_EQ(ReadSettingOrDefault("Other", layer), "910");
+    EXPECT_EQ(registry.TextOf(otherKey, "mLayer1"), "910");
+    EXPECT_EQ(registry.Writes().size(), 1u);
+    registry.PutString(otherKey, "mLayer1", "");
+    EXPECT_EQ(ReadSettingOrDefault("Other", layer), "") << "an empty text is a value";
+    EXPECT_EQ(registry.Writes().size(), 1u);
+    EXPECT_EQ(registry.ValueCount(kKey), 0u) << "only the named subkey is touched";
 }
 
 TEST_F(SettingsLoaderTest, KeySpelledInAnotherCaseIsTheSameKey) {

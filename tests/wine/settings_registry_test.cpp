@@ -197,12 +197,12 @@ TEST_F(PlugInKeyTest, LoadOnAnEmptyKeyWritesTheFifteenDefaults) {
 
     const auto values = Snapshot(key);
     EXPECT_EQ(values.size(), static_cast<size_t>(kSettingCount));
-    for (const SettingDefault& setting : kSettingDefaults) {
+    for (const SettingRow& setting : kSettings) {
         SCOPED_TRACE(setting.name);
         RawValue raw;
         ASSERT_TRUE(ReadRaw(key, setting.name, raw));
         EXPECT_EQ(raw.type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(raw.data, std::string(setting.text) + '\0');
+        EXPECT_EQ(raw.data, std::string(setting.defaultText) + '\0');
     }
     EXPECT_EQ(PlugInSettings.mIsCheck1, 1);
     EXPECT_EQ(PlugInSettings.mLayerFrom1, "401");

@@ -394,6 +394,45 @@ TEST(DataExchange, LoadsTheControlsAtInitAndSavesThemAtOk) {
     EXPECT_EQ(dialog.swatch.GetSafeHwnd(), nullptr) << "detached when the control went away";
 }
 
+// Refuses the first saving exchanges it is told to, as a validating dialog does.
+class RefusingDialog : public ExchangeDialog {
+  public:
+    int refusals = 0;
+    int refused = 0;
+
+  protected:
+    void DoDataExchange(DataExchange& dx) override {
+        if (dx.saving() && refused < refusals) {
+            ++refused;
+            dx.Fail();
+            return;
+        }
+        ExchangeDialog::DoDataExchange(dx);
+    }
+};
+
+TEST(DataExchange, ARefusedExchangeKeepsTheDialogOpenUntilOneSucceeds) {
+    const std::string dump = TempDir() + "refused.json";
+    RefusingDialog dialog;
+    dialog.refusals = 1;
+    dialog.text = "before";
+    const UiRun run = RunModal(dialog, "text 12016 first; ok; dump " + dump + "; text 12016 second; ok");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(run.result, IDOK);
+    EXPECT_EQ(dialog.refused, 1);
+    EXPECT_EQ(ControlOf(ReadJson(dump), 12016)["text"], "first") << "still open after the refused OK";
+    EXPECT_EQ(dialog.text, "second");
+}
+
+TEST(DataExchange, UpdateDataAnswersWhetherTheExchangeSucceeded) {
+    RefusingDialog dialog;
+    dialog.refusals = 1;
+    EXPECT_FALSE(dialog.UpdateData(true));
+    EXPECT_TRUE(dialog.UpdateData(true));
+    EXPECT_TRUE(dialog.UpdateData(false)) << "loading the controls is never refused";
+    EXPECT_EQ(dialog.refused, 1);
+}
+
 TEST(DataExchange, CancelLeavesTheMembersAlone) {
     ExchangeDialog dialog;
     dialog.text = "kept";
