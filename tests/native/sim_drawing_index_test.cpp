@@ -1,8 +1,8 @@
 // The drawing's id lookups against what a scan of the same items finds,
 // through the host's own edits and through edits from outside.
 #include "host/VekLib.h"
-#include "sim/drawing.h"
-#include "sim/host.h"
+#include "sim/drawing/drawing.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

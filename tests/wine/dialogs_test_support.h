@@ -3,9 +3,9 @@
 // thread, a throwaway registry key, reading back dumps and screenshots.
 #pragma once
 
-#include "sim/ui_automation.h"
+#include "sim/host/ui_automation.h"
 #include "ui/dialog.h"
-#include "ui/screen_shot.h"
+#include "sim/win/screen_shot.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,13 +2,13 @@
 // picks by rubber band, click or Ctrl+A, confirmation by Enter or a right
 // click, and an optional second thread that drives it with real input
 // (SendInput) the way a user would.
-#include "sim/harness.h"
-#include "sim/interactive.h"
-#include "sim/json.h"
-#include "sim/script.h"
-#include "sim/win_text.h"
+#include "sim/host/harness.h"
+#include "sim/host/interactive.h"
+#include "sim/drawing/json.h"
+#include "sim/host/script.h"
+#include "sim/win/win_text.h"
 #include "ui/dc_guards.h"
-#include "ui/screen_shot.h"
+#include "sim/win/screen_shot.h"
 
 #include <windows.h>
 
@@ -77,13 +77,6 @@ struct MemoryDcTraits {
 };
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 
-struct FileTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void Close(Handle h) noexcept { ::CloseHandle(h); }
-};
-using UniqueFile = UniqueHandle<FileTraits>;
-
 // SaveDC / RestoreDC: whatever was selected inside goes back out.
 class SavedDc {
   public:
@@ -100,44 +93,6 @@ class SavedDc {
     HDC mDc;
     int mState;
 };
-
-// ---- Files ----
-
-// Script paths may be Unix paths; under Wine the root is drive Z:.
-std::wstring WindowsPath(const std::string& path) {
-    std::string p = path;
-    if (!p.empty() && p[0] == '/') {
-        p = "Z:" + p;
-        std::replace(p.begin(), p.end(), '/', '\\');
-    }
-    return WideFromUtf8(p);
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& data) {
-    const UniqueFile file(::CreateFileW(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return false;
-    }
-    DWORD written = 0;
-    return ::WriteFile(file.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-           written == data.size();
-}
-
-bool ReadWholeFile(const std::string& path, std::string& data) {
-    const UniqueFile file(::CreateFileW(WindowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return false;
-    }
-    data.clear();
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        data.append(buffer, got);
-    }
-    return true;
-}
 
 std::string Num(double value) {
     char buffer[40];

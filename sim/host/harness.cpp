@@ -1,7 +1,7 @@
-#include "sim/harness.h"
-#include "sim/interactive.h"
-#include "sim/script.h"
-#include "sim/ui_automation.h"
+#include "sim/host/harness.h"
+#include "sim/host/interactive.h"
+#include "sim/host/script.h"
+#include "sim/host/ui_automation.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // SimHostMain: the harness inside VekLib.dll, so that the module, loaded the
 // way a CAD host loads it, finds its host calls in this very library.
 #include "host/unique_handle.h"
-#include "sim/harness.h"
-#include "sim/win_text.h"
+#include "sim/host/harness.h"
+#include "sim/win/win_text.h"
 
 #include <windows.h>
 

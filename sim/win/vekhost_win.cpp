@@ -1,7 +1,7 @@
 // vekhost.exe: loads VekLib.dll from beside itself and runs its harness
 // with the command line as UTF-8.
 #include "host/unique_handle.h"
-#include "sim/win_text.h"
+#include "sim/win/win_text.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // Portable; the Windows build calls it from SimHostMain in VekLib.dll.
 #pragma once
 
-#include "sim/host.h"
+#include "sim/host/host.h"
 
 #include <functional>
 #include <string>

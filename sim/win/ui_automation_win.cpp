@@ -1,9 +1,10 @@
 // The --ui automation: a second thread that drives the module's real
 // dialogs with real window messages, one command at a time, each on the
 // dialog in front.
-#include "sim/json.h"
-#include "sim/ui_automation.h"
-#include "ui/screen_shot.h"
+#include "sim/drawing/json.h"
+#include "sim/host/ui_automation.h"
+#include "sim/win/screen_shot.h"
+#include "sim/win/win_text.h"
 
 #include <windows.h>
 
@@ -151,57 +152,10 @@ bool ParseUiScript(const std::string& script, std::vector<UiCommand>& commands, 
     return true;
 }
 
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int n =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-    return utf8;
-}
-
-// Script paths may be Unix paths; under Wine the root is drive Z:.
-std::wstring WindowsPath(const std::string& path) {
-    std::string p = path;
-    if (!p.empty() && p[0] == '/') {
-        p = "Z:" + p;
-        for (char& c : p) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-    }
-    return Widen(p);
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& data) {
-    HANDLE file = ::CreateFileW(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-    ::CloseHandle(file);
-    return ok && written == data.size();
-}
-
 std::string ClassOf(HWND window) {
     wchar_t name[128] = {};
     ::GetClassNameW(window, name, 128);
-    return Narrow(name);
+    return Utf8FromWide(name);
 }
 
 std::string TextOf(HWND window) {
@@ -214,7 +168,7 @@ std::string TextOf(HWND window) {
     ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
                           5000, &copied);
     text.resize(static_cast<size_t>(copied));
-    return Narrow(text);
+    return Utf8FromWide(text);
 }
 
 // ---- Which message the dialog's thread has taken from its queue ----
@@ -501,7 +455,7 @@ class Automation {
                 ::PostMessageW(control, BM_CLICK, 0, 0);
             }
         } else if (verb == "text") {
-            const std::wstring text = Widen(command.value);
+            const std::wstring text = WideFromUtf8(command.value);
             DWORD_PTR result = 0;
             if (!::SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
                                        5000, &result)) {
@@ -512,7 +466,7 @@ class Automation {
             DWORD_PTR result = 0;
             ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
                                   5000, &result);
-            for (const wchar_t ch : Widen(command.value)) {
+            for (const wchar_t ch : WideFromUtf8(command.value)) {
                 ::PostMessageW(control, WM_CHAR, ch, 1);
             }
         } else if (verb == "paste") {

@@ -3,7 +3,7 @@
 // directly, in VekLib.dll through its exports.
 #pragma once
 
-#include "drawing.h"
+#include "sim/drawing/drawing.h"
 #include "host/VekLib.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "sim/host.h"
-#include "sim/script.h"
+#include "sim/host/host.h"
+#include "sim/host/script.h"
 
 #include <algorithm>
 #include <cmath>

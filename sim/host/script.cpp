@@ -1,4 +1,4 @@
-#include "sim/script.h"
+#include "sim/host/script.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The harness as a native program: the module is linked in statically.
 #include "master/host_folder_native.h"
 #include "plugin/commands.h"
-#include "sim/harness.h"
+#include "sim/host/harness.h"
 
 #include <algorithm>
 #include <climits>

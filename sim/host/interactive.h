@@ -3,7 +3,7 @@
 // on top. Optionally driven by a script of real input (`--input`).
 #pragma once
 
-#include "sim/host.h"
+#include "sim/host/host.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "sim/json.h"
+#include "sim/drawing/json.h"
 
 #include <cctype>
 #include <charconv>

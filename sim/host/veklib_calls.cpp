@@ -2,7 +2,7 @@
 // trace line: the call, its arguments and its result. Arguments are given
 // as a text or as a function making it, called only while the trace is on.
 #include "host/VekLib.h"
-#include "sim/host.h"
+#include "sim/host/host.h"
 
 #include <algorithm>
 #include <cinttypes>

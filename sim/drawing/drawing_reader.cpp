@@ -1,5 +1,5 @@
-#include "sim/drawing.h"
-#include "sim/json.h"
+#include "sim/drawing/drawing.h"
+#include "sim/drawing/json.h"
 
 #include <cassert>
 #include <charconv>

@@ -1,5 +1,5 @@
 // The dialogs are real windows only in the Windows build.
-#include "sim/ui_automation.h"
+#include "sim/host/ui_automation.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 // The window exists only in the Windows build of the harness.
-#include "sim/harness.h"
-#include "sim/interactive.h"
+#include "sim/host/harness.h"
+#include "sim/host/interactive.h"
 
 namespace sim {
 
