@@ -2,6 +2,7 @@
 #include "sim/host/interactive.h"
 #include "sim/host/script.h"
 #include "sim/host/ui_automation.h"
+#include "sim/host/ui_script.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kUsage = "usage: vekhost DRAWING.json [--run SCRIPT|@FILE] [--ui SCRIPT] [--out OUT.json] "
+constexpr const char* kUsage = "usage: vekhost DRAWING.json [--run SCRIPT|@FILE] [--ui SCRIPT|@FILE] [--out OUT.json] "
                                "[--svg OUT.svg] [--trace TRACE.txt] [--register-result N] [--module PATH] "
                                "[--interactive [--input SCRIPT|@FILE]]";
 
@@ -187,22 +188,33 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
         return kExitOk;
     }
 
+    // Every script is read and parsed before the drawing is: a bad one
+    // refuses the run before anything is done.
     std::string script;
     if (options.run) {
-        script = *options.run;
-        if (!script.empty() && script[0] == '@') {
-            const std::string path = script.substr(1);
-            if (!ReadFile(path, script)) {
-                return Fail(kExitBadInput, path + ": cannot read the script file");
-            }
+        if (!LoadScriptOption(*options.run, script, error)) {
+            return Fail(kExitBadInput, error);
         }
         std::vector<ScriptCommand> commands;
         if (!ParseScript(script, commands, error)) {
             return Fail(kExitBadInput, "--run: " + error);
         }
     }
-
-    const InteractiveOptions interactive{options.drawing, options.input};
+    std::string uiScript;
+    if (options.ui) {
+        std::vector<UiCommand> commands;
+        if (!LoadScriptOption(*options.ui, uiScript, error) || !ParseUiScript(uiScript, commands, error)) {
+            return Fail(kExitBadInput, "--ui: " + error);
+        }
+    }
+    InteractiveOptions interactive{options.drawing, std::nullopt};
+    if (options.input) {
+        std::string input;
+        if (!LoadScriptOption(*options.input, input, error)) {
+            return Fail(kExitBadInput, "--input: " + error);
+        }
+        interactive.input = std::move(input);
+    }
     if (options.interactive && !PrepareInteractive(interactive, error)) {
         return Fail(kExitBadInput, error);
     }
@@ -243,7 +255,7 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     host.LoadModule(startup);
     if (host.moduleFailure.empty()) {
         if (options.ui) {
-            if (!StartUiAutomation(*options.ui, uiError)) {
+            if (!StartUiAutomation(uiScript, uiError)) {
                 return Fail(kExitBadInput, "--ui: " + uiError);
             }
         }

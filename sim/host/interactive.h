@@ -12,10 +12,7 @@ namespace sim {
 
 struct InteractiveOptions {
     std::string drawingPath; // shown in the title
-    // ';'-separated input commands, or @FILE: drag X1 Y1 X2 Y2, click X Y,
-    // rclick X Y, rdrag X1 Y1 X2 Y2, mdrag X1 Y1 X2 Y2, wheel X Y N,
-    // key RETURN|ESCAPE|CTRL+A|F|HOME, shot FILE.png, dump FILE.json,
-    // wait MS, close. Coordinates are drawing coordinates.
+    // The --input script's text (sim/host/input_script.h), @FILE already read.
     std::optional<std::string> input;
 };
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace sim {
@@ -9,7 +11,8 @@ namespace sim {
 namespace {
 
 std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // Every blank the word splitter knows, so no command is blanks alone.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
     while (!text.empty() && blank(text.front())) {
         text.remove_prefix(1);
     }
@@ -19,7 +22,9 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::vector<std::string> Words(std::string_view text) {
+} // namespace
+
+std::vector<std::string> ScriptWords(std::string_view text) {
     std::vector<std::string> words;
     std::istringstream in{std::string(text)};
     for (std::string word; in >> word;) {
@@ -28,17 +33,56 @@ std::vector<std::string> Words(std::string_view text) {
     return words;
 }
 
-bool ToInt(const std::string& word, int& out) {
+bool ScriptInteger(const std::string& word, int& out) {
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && ptr == word.data() + word.size();
 }
 
-bool ToDouble(const std::string& word, double& out) {
+bool ScriptNumber(const std::string& word, double& out) {
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out);
 }
 
-} // namespace
+bool SameName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadScriptOption(const std::string& option, std::string& script, std::string& error) {
+    if (option.empty() || option[0] != '@') {
+        script = option;
+        return true;
+    }
+    const std::string name = option.substr(1);
+    const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    std::error_code ec;
+    // A folder opens as an empty stream on some systems: refused, not run as an empty script.
+    if (std::filesystem::is_directory(path, ec)) {
+        error = name + ": is a folder, not a script file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = name + ": cannot read the script file";
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        error = name + ": cannot read the script file";
+        return false;
+    }
+    script = content.str();
+    return true;
+}
 
 std::vector<std::string> SplitScript(std::string_view script) {
     std::vector<std::string> texts;
@@ -58,7 +102,7 @@ std::vector<std::string> SplitScript(std::string_view script) {
 bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::string& error) {
     command = ScriptCommand{};
     command.text = std::string(Trim(text));
-    const std::vector<std::string> words = Words(command.text);
+    const std::vector<std::string> words = ScriptWords(command.text);
     const auto fail = [&](const std::string& why) {
         error = "script command \"" + command.text + "\": " + why;
         return false;
@@ -75,7 +119,7 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
         return true;
     }
     if (verb == "event") {
-        if (words.size() != 2 || !ToInt(words[1], command.number)) {
+        if (words.size() != 2 || !ScriptInteger(words[1], command.number)) {
             return fail("expected event N with an integer N");
         }
         command.kind = ScriptCommand::Kind::Event;
@@ -87,7 +131,7 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
             return true;
         }
         if (words.size() >= 2 && words[1] == "segment") {
-            if (words.size() != 3 || !ToInt(words[2], command.number)) {
+            if (words.size() != 3 || !ScriptInteger(words[2], command.number)) {
                 return fail("expected pick segment N with a segment id N");
             }
             command.kind = ScriptCommand::Kind::PickSegment;
@@ -98,7 +142,7 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
                 return fail("expected pick box X1 Y1 X2 Y2");
             }
             for (int i = 0; i < 4; ++i) {
-                if (!ToDouble(words[2 + i], command.box[i])) {
+                if (!ScriptNumber(words[2 + i], command.box[i])) {
                     return fail("\"" + words[2 + i] + "\" is not a number");
                 }
             }

@@ -1,4 +1,6 @@
-// The harness's command script: commands separated by ';' or line feeds.
+// The harness's scripts (--run, --ui, --input): commands separated by ';'
+// or line ends, given on the command line or as @FILE. Here the --run
+// commands and what the three parsers share.
 #pragma once
 
 #include <string>
@@ -21,5 +23,16 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
 bool ParseScript(std::string_view script, std::vector<ScriptCommand>& commands, std::string& error);
 // The commands' texts, trimmed, blanks left out.
 std::vector<std::string> SplitScript(std::string_view script);
+
+// The script an option gives: its text, or for @FILE the file's content.
+// False with error "FILE: ..." when the file cannot be read or is a folder.
+bool LoadScriptOption(const std::string& option, std::string& script, std::string& error);
+
+// Pieces the parsers share: blank-separated words, whole numbers, finite
+// numbers, names compared without regard to ASCII case.
+std::vector<std::string> ScriptWords(std::string_view text);
+bool ScriptInteger(const std::string& word, int& out);
+bool ScriptNumber(const std::string& word, double& out);
+bool SameName(std::string_view a, std::string_view b);
 
 } // namespace sim

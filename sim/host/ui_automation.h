@@ -6,14 +6,14 @@
 
 namespace sim {
 
-// Starts the automation thread for a ';'-separated script (ok, cancel,
-// close, click ID, dblclick ID, text ID VALUE, type ID TEXT, check ID 0|1,
-// paste ID, key NAME, focus ID, dump FILE.json, shot FILE.png, wait MS). Each command
+// Starts the automation thread for a --ui script (sim/host/ui_script.h,
+// parsed there; @FILE is read by the harness). Each command
 // acts on the dialog that is in front at that moment (the enabled top-level
 // dialog of this process), waiting for one to appear; a control that is
 // disabled or hidden is refused, as a user could not reach it, and a
 // dialog still open after the last command fails the script. Returns false
-// with error set when the script does not parse.
+// with error set when the script does not parse or, natively, as there
+// are no windows.
 bool StartUiAutomation(const std::string& script, std::string& error);
 
 // Waits for the thread to finish; false when a command failed (error set),

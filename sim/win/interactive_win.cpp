@@ -3,6 +3,7 @@
 // click, and an optional second thread that drives it with real input
 // (SendInput) the way a user would.
 #include "sim/host/harness.h"
+#include "sim/host/input_script.h"
 #include "sim/host/interactive.h"
 #include "sim/drawing/json.h"
 #include "sim/host/script.h"
@@ -98,147 +99,6 @@ std::string Num(double value) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
     return buffer;
-}
-
-// ---- The input script ----
-
-enum class InputKey { Confirm, ClearSelection, SelectAll, Fit };
-
-struct InputCommand {
-    enum class Kind { Drag, Click, RightClick, RightDrag, MiddleDrag, Wheel, Key, Shot, Dump, Wait, Close };
-    Kind kind = Kind::Close;
-    double v[4] = {0, 0, 0, 0}; // drawing coordinates
-    int number = 0;             // wheel notches, milliseconds
-    InputKey key = InputKey::Confirm;
-    std::string file;
-    std::string source;
-};
-
-struct KeyName {
-    const char* name;
-    InputKey key;
-};
-
-// Only keys the window acts on: each one finishes exactly one action.
-constexpr KeyName kInputKeys[] = {
-    {"RETURN", InputKey::Confirm},     {"ENTER", InputKey::Confirm},    {"ESCAPE", InputKey::ClearSelection},
-    {"ESC", InputKey::ClearSelection}, {"CTRL+A", InputKey::SelectAll}, {"F", InputKey::Fit},
-    {"HOME", InputKey::Fit},
-};
-
-bool ToNumber(const std::string& word, double& out) {
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out);
-}
-
-bool ToInteger(const std::string& word, int& out) {
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && ptr == word.data() + word.size();
-}
-
-bool ParseInputCommand(const std::string& text, InputCommand& command, std::string& error) {
-    command = InputCommand{};
-    command.source = text;
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    const auto fail = [&](const std::string& why) {
-        error = "'" + text + "': " + why;
-        return false;
-    };
-    const std::string& verb = words.at(0);
-    const auto numbers = [&](size_t count, const char* form) {
-        if (words.size() != count + 1) {
-            return fail(std::string("expected ") + form);
-        }
-        for (size_t i = 0; i < count; ++i) {
-            if (!ToNumber(words[i + 1], command.v[i])) {
-                return fail("\"" + words[i + 1] + "\" is not a number");
-            }
-        }
-        return true;
-    };
-    using Kind = InputCommand::Kind;
-    const std::pair<const char*, Kind> drags[] = {
-        {"drag", Kind::Drag}, {"rdrag", Kind::RightDrag}, {"mdrag", Kind::MiddleDrag}};
-    for (const auto& [name, kind] : drags) {
-        if (verb == name) {
-            command.kind = kind;
-            return numbers(4, (std::string(name) + " X1 Y1 X2 Y2").c_str());
-        }
-    }
-    if (verb == "click" || verb == "rclick") {
-        command.kind = verb == "click" ? Kind::Click : Kind::RightClick;
-        return numbers(2, (verb + " X Y").c_str());
-    }
-    if (verb == "wheel") {
-        command.kind = Kind::Wheel;
-        if (words.size() != 4 || !ToInteger(words[3], command.number) || command.number == 0 ||
-            std::abs(command.number) > 50) {
-            return fail("expected wheel X Y N with N notches, 1 to 50 in or -1 to -50 out");
-        }
-        words.pop_back();
-        return numbers(2, "wheel X Y N");
-    }
-    if (verb == "key") {
-        command.kind = Kind::Key;
-        if (words.size() == 2) {
-            for (const KeyName& key : kInputKeys) {
-                if (::lstrcmpiA(key.name, words[1].c_str()) == 0) {
-                    command.key = key.key;
-                    return true;
-                }
-            }
-        }
-        return fail("expected key RETURN, ESCAPE, CTRL+A, F or HOME");
-    }
-    if (verb == "shot" || verb == "dump") {
-        command.kind = verb == "shot" ? Kind::Shot : Kind::Dump;
-        const size_t start = text.find_first_not_of(" \t", verb.size());
-        if (start == std::string::npos) {
-            return fail("needs a file name");
-        }
-        command.file = text.substr(start);
-        return true;
-    }
-    if (verb == "wait") {
-        command.kind = Kind::Wait;
-        if (words.size() != 2 || !ToInteger(words[1], command.number) || command.number < 0) {
-            return fail("expected wait MS");
-        }
-        return true;
-    }
-    if (verb == "close") {
-        command.kind = Kind::Close;
-        return words.size() == 1 || fail("takes no arguments");
-    }
-    return fail("unknown command (commands: drag, click, rclick, rdrag, mdrag, wheel, key, shot, dump, wait, close)");
-}
-
-bool ParseInputScript(const std::optional<std::string>& option, std::vector<InputCommand>& commands,
-                      std::string& error) {
-    commands.clear();
-    if (!option) {
-        return true;
-    }
-    std::string script = *option;
-    if (!script.empty() && script[0] == '@') {
-        if (!ReadWholeFile(script.substr(1), script)) {
-            error = "--input: " + option->substr(1) + ": cannot read the script file";
-            return false;
-        }
-    }
-    for (const std::string& text : SplitScript(script)) {
-        InputCommand command;
-        if (!ParseInputCommand(text, command, error)) {
-            error = "--input: " + error;
-            return false;
-        }
-        commands.push_back(std::move(command));
-    }
-    return true;
 }
 
 // ---- View and geometry ----
@@ -1690,12 +1550,17 @@ std::wstring TitleFor(const std::string& drawingPath) {
 
 bool PrepareInteractive(const InteractiveOptions& options, std::string& error) {
     std::vector<InputCommand> commands;
-    return ParseInputScript(options.input, commands, error);
+    if (options.input && !ParseInputScript(*options.input, commands, error)) {
+        error = "--input: " + error;
+        return false;
+    }
+    return true;
 }
 
 int RunInteractive(Host& host, const InteractiveOptions& options, std::string& error) {
     std::vector<InputCommand> commands;
-    if (!ParseInputScript(options.input, commands, error)) {
+    if (options.input && !ParseInputScript(*options.input, commands, error)) {
+        error = "--input: " + error;
         return kExitBadInput;
     }
     InteractiveWindow window(host, TitleFor(options.drawingPath));

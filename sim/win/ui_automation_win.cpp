@@ -3,6 +3,7 @@
 // dialog in front.
 #include "sim/drawing/json.h"
 #include "sim/host/ui_automation.h"
+#include "sim/host/ui_script.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
 
@@ -28,129 +29,6 @@ using Clock = std::chrono::steady_clock;
 // How long a dialog may take to appear, or to take in a command.
 constexpr auto kDialogWait = std::chrono::seconds(15);
 constexpr auto kPoll = std::chrono::milliseconds(5);
-
-struct UiCommand {
-    std::string verb;
-    int id = 0;
-    std::string value; // text, key name, file or milliseconds
-    std::string source;
-};
-
-struct KeyName {
-    const char* name;
-    UINT vk;
-};
-
-constexpr KeyName kKeys[] = {
-    {"RETURN", VK_RETURN}, {"ENTER", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE},    {"SPACE", VK_SPACE},
-    {"TAB", VK_TAB},       {"UP", VK_UP},        {"DOWN", VK_DOWN},     {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},
-    {"HOME", VK_HOME},     {"END", VK_END},      {"BACK", VK_BACK},     {"DELETE", VK_DELETE},
-};
-
-std::optional<UINT> VirtualKeyOf(const std::string& name) {
-    for (const KeyName& key : kKeys) {
-        if (::lstrcmpiA(key.name, name.c_str()) == 0) {
-            return key.vk;
-        }
-    }
-    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
-        return static_cast<UINT>(name[0]);
-    }
-    return std::nullopt;
-}
-
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return "";
-    }
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-bool ParseInt(const std::string& text, int& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || parsed < INT_MIN || parsed > INT_MAX) {
-        return false;
-    }
-    value = static_cast<int>(parsed);
-    return true;
-}
-
-bool ParseUiScript(const std::string& script, std::vector<UiCommand>& commands, std::string& error) {
-    size_t start = 0;
-    while (start <= script.size()) {
-        size_t end = script.find(';', start);
-        if (end == std::string::npos) {
-            end = script.size();
-        }
-        const std::string piece = script.substr(start, end - start);
-        start = end + 1;
-        const std::string text = Trim(piece);
-        if (text.empty()) {
-            continue;
-        }
-        UiCommand command;
-        command.source = text;
-        const size_t space = text.find(' ');
-        command.verb = text.substr(0, space);
-        std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
-        const auto takeId = [&]() {
-            const size_t gap = rest.find(' ');
-            const std::string idText = Trim(rest.substr(0, gap));
-            rest = gap == std::string::npos ? "" : rest.substr(gap + 1);
-            return ParseInt(idText, command.id);
-        };
-        const auto fail = [&](const char* why) {
-            error = "'" + text + "': " + why;
-            return false;
-        };
-        const std::string& verb = command.verb;
-        if (verb == "ok" || verb == "cancel" || verb == "close") {
-            if (!Trim(rest).empty()) {
-                return fail("takes no arguments");
-            }
-        } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste") {
-            if (!takeId() || !Trim(rest).empty()) {
-                return fail("needs one control id");
-            }
-        } else if (verb == "text" || verb == "type") {
-            if (!takeId()) {
-                return fail("needs a control id");
-            }
-            command.value = rest; // may be empty, may hold blanks
-        } else if (verb == "check") {
-            if (!takeId() || (Trim(rest) != "0" && Trim(rest) != "1")) {
-                return fail("needs a control id and 0 or 1");
-            }
-            command.value = Trim(rest);
-        } else if (verb == "key") {
-            command.value = Trim(rest);
-            if (!VirtualKeyOf(command.value)) {
-                return fail("unknown key name");
-            }
-        } else if (verb == "dump" || verb == "shot") {
-            command.value = Trim(rest);
-            if (command.value.empty()) {
-                return fail("needs a file name");
-            }
-        } else if (verb == "wait") {
-            int ms = 0;
-            if (!ParseInt(Trim(rest), ms) || ms < 0) {
-                return fail("needs milliseconds");
-            }
-            command.value = Trim(rest);
-        } else {
-            return fail("unknown command");
-        }
-        commands.push_back(std::move(command));
-    }
-    return true;
-}
 
 std::string ClassOf(HWND window) {
     wchar_t name[128] = {};
@@ -418,7 +296,7 @@ class Automation {
             return Shot(dialog, command);
         }
         if (verb == "key") {
-            return Key(command, dialog, *VirtualKeyOf(command.value));
+            return Key(command, dialog, command.virtualKey);
         }
 
         HWND control = ::GetDlgItem(dialog, command.id);
