@@ -1,4 +1,5 @@
 #include "sim/drawing/drawing.h"
+#include "sim/drawing/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,33 +19,6 @@ constexpr const char* kUnknownColor = "#ff00ff";
 constexpr double kWidthPx = 1000;
 constexpr double kPadPx = 24;
 constexpr double kStrokePx = 1.4;
-
-// Dash patterns of the host line types in screen pixels, as the module's
-// line-type bitmaps show them (on, off, on, off, ...).
-const char* DashPattern(int lineType) {
-    switch (lineType) {
-    case 1:
-        return "6 4";
-    case 2:
-        return "11 3 4 3";
-    case 3:
-        return "11 2 3 2 3 2";
-    case 4:
-        return "3 2";
-    case 5:
-        return "6 3 3 3";
-    case 6:
-        return "6 2 3 2 3 2";
-    case 7:
-        return "10 7";
-    case 8:
-        return "26 5 6 5";
-    case 9:
-        return "23 4 6 4 6 4";
-    default:
-        return nullptr; // 0 and anything unknown: solid
-    }
-}
 
 std::string Num(double value) {
     char buffer[32];
@@ -230,16 +204,13 @@ class SvgWriter {
                   "\" y2=\"" + Num(figure.v[3]) + "\"";
         }
         out += " stroke=\"" + color + "\"";
-        if (const char* dashes = DashPattern(figure.linetype)) {
+        if (const std::span<const int> dashes = HostDashPattern(figure.linetype); !dashes.empty()) {
             std::string scaled;
-            for (const char* p = dashes; *p != '\0';) {
-                char* end = nullptr;
-                const double px = std::strtod(p, &end);
+            for (const int px : dashes) {
                 if (!scaled.empty()) {
                     scaled += ' ';
                 }
                 scaled += Num(px * 1.2 / mScale);
-                p = end;
             }
             out += " stroke-dasharray=\"" + scaled + "\"";
         }
@@ -297,14 +268,13 @@ class SvgWriter {
 } // namespace
 
 std::string HostColorCss(int hostColor) {
-    // The display colours of the module's colour table, by host colour number.
-    static constexpr const char* kColors[16] = {"#ffffff", "#00c0ff", "#3cff50", "#ff40c0", "#e0e000", "#ff0000",
-                                                "#ff8080", "#0080ff", "#ffff00", "#808080", "#00ffff", "#0000ff",
-                                                "#8000ff", "#8080ff", "#800080", "#808000"};
-    if (hostColor < 0 || hostColor >= 16) {
+    const std::optional<HostRgb> rgb = HostDisplayColor(hostColor);
+    if (!rgb) {
         return kUnknownColor;
     }
-    return kColors[hostColor];
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", rgb->red, rgb->green, rgb->blue);
+    return css;
 }
 
 std::string WriteDrawingSvg(const Drawing& drawing, const Drawing* before) {
