@@ -98,15 +98,7 @@ bool ParseInputCommand(const std::string& text, InputCommand& command, std::stri
 } // namespace
 
 bool ParseInputScript(std::string_view script, std::vector<InputCommand>& commands, std::string& error) {
-    commands.clear();
-    for (const std::string& text : SplitScript(script)) {
-        InputCommand command;
-        if (!ParseInputCommand(text, command, error)) {
-            return false;
-        }
-        commands.push_back(std::move(command));
-    }
-    return true;
+    return ParseEachCommand(script, commands, error, ParseInputCommand);
 }
 
 } // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/host/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -45,15 +46,7 @@ bool ScriptNumber(const std::string& word, double& out) {
 
 bool SameName(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool LoadScriptOption(const std::string& option, std::string& script, std::string& error) {
@@ -156,15 +149,8 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
 }
 
 bool ParseScript(std::string_view script, std::vector<ScriptCommand>& commands, std::string& error) {
-    commands.clear();
-    for (const std::string& text : SplitScript(script)) {
-        ScriptCommand command;
-        if (!ParseScriptCommand(text, command, error)) {
-            return false;
-        }
-        commands.push_back(std::move(command));
-    }
-    return true;
+    return ParseEachCommand(script, commands, error, [](const std::string& text, ScriptCommand& command,
+                                                        std::string& why) { return ParseScriptCommand(text, command, why); });
 }
 
 } // namespace sim

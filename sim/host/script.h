@@ -35,4 +35,20 @@ bool ScriptInteger(const std::string& word, int& out);
 bool ScriptNumber(const std::string& word, double& out);
 bool SameName(std::string_view a, std::string_view b);
 
+// Splits a script and parses each command with parseOne(text, command,
+// error); stops at the first that does not parse. The one loop of all
+// three parsers.
+template <typename Command, typename ParseOne>
+bool ParseEachCommand(std::string_view script, std::vector<Command>& commands, std::string& error, ParseOne parseOne) {
+    commands.clear();
+    for (const std::string& text : SplitScript(script)) {
+        Command command;
+        if (!parseOne(text, command, error)) {
+            return false;
+        }
+        commands.push_back(std::move(command));
+    }
+    return true;
+}
+
 } // namespace sim

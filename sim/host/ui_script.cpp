@@ -100,15 +100,7 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
 } // namespace
 
 bool ParseUiScript(std::string_view script, std::vector<UiCommand>& commands, std::string& error) {
-    commands.clear();
-    for (const std::string& text : SplitScript(script)) {
-        UiCommand command;
-        if (!ParseUiCommand(text, command, error)) {
-            return false;
-        }
-        commands.push_back(std::move(command));
-    }
-    return true;
+    return ParseEachCommand(script, commands, error, ParseUiCommand);
 }
 
 } // namespace sim

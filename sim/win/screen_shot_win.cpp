@@ -1,6 +1,6 @@
 #include "sim/win/screen_shot.h"
 
-#include "sim/win/gdi_owners.h"
+#include "sim/win/win_owners.h"
 
 #include <stb/stb_image_write.h>
 

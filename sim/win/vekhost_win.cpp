@@ -1,6 +1,7 @@
 // vekhost.exe: loads VekLib.dll from beside itself and runs its harness
 // with the command line as UTF-8.
 #include "host/unique_handle.h"
+#include "sim/win/win_owners.h"
 #include "sim/win/win_text.h"
 
 #include <windows.h>
@@ -11,14 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using sim::UniqueModule;
 
-struct ModuleTraits {
-    using Handle = HMODULE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle module) noexcept { ::FreeLibrary(module); }
-};
-using UniqueModule = UniqueHandle<ModuleTraits>;
+namespace {
 
 struct ArgvTraits {
     using Handle = LPWSTR*;

@@ -2,6 +2,7 @@
 // way a CAD host loads it, finds its host calls in this very library.
 #include "host/unique_handle.h"
 #include "sim/host/harness.h"
+#include "sim/win/win_owners.h"
 #include "sim/win/win_text.h"
 
 #include <windows.h>
@@ -12,14 +13,9 @@
 #include <fcntl.h>
 #include <io.h>
 
-namespace {
+using sim::UniqueModule;
 
-struct ModuleTraits {
-    using Handle = HMODULE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle module) noexcept { ::FreeLibrary(module); }
-};
-using UniqueModule = UniqueHandle<ModuleTraits>;
+namespace {
 
 // Straight to the handle: the C library's stream may be what crashed.
 void WriteStdout(const char* line) noexcept {

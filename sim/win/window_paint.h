@@ -3,7 +3,7 @@
 // window shows.
 #pragma once
 
-#include "sim/win/gdi_owners.h"
+#include "sim/win/win_owners.h"
 #include "sim/drawing/view.h"
 #include "sim/host/host.h"
 

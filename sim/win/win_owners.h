@@ -1,4 +1,5 @@
-// Owners of the GDI handles the host's window and screenshots make.
+// Owners of the Win32 handles the host's Windows side makes: GDI objects
+// and memory DCs (window, screenshots), loaded modules (entry points).
 #pragma once
 
 #include "host/unique_handle.h"
@@ -20,5 +21,12 @@ struct MemoryDcTraits {
     static void Close(Handle h) noexcept { ::DeleteDC(h); }
 };
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+
+struct ModuleTraits {
+    using Handle = HMODULE;
+    static Handle Invalid() noexcept { return nullptr; }
+    static void Close(Handle module) noexcept { ::FreeLibrary(module); }
+};
+using UniqueModule = UniqueHandle<ModuleTraits>;
 
 } // namespace sim
