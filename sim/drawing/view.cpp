@@ -79,7 +79,6 @@ double DistanceToFigure(const Figure& f, double x, double y) {
     return std::hypot(x - (f.v[0] + t * dx), y - (f.v[1] + t * dy));
 }
 
-
 void View::Fit(const Drawing& drawing, const ViewArea& area) {
     Bounds b = BoundsOf(drawing);
     if (b.Empty()) {
@@ -107,7 +106,6 @@ void View::ZoomAt(double cx, double cy, double factor) {
     originX = cx - x * scale;
     originY = cy + y * scale;
 }
-
 
 std::set<int> HoleSegments(const Drawing& drawing) {
     std::set<int> segments;
@@ -143,7 +141,8 @@ int SegmentNear(const Drawing& drawing, const View& view, double cx, double cy, 
 
 std::string DescribeSegment(const Drawing& drawing, int segmentId, const Figure& figure) {
     const Segment* segment = drawing.FindSegment(segmentId);
-    std::vector<std::string> parts = {"segment " + std::to_string(segmentId), "figure " + std::to_string(figure.id),
+    std::vector<std::string> parts = {"segment " + std::to_string(segmentId),
+                                      "figure " + std::to_string(figure.id),
                                       std::string(figure.type == 2 ? "circle" : "line"),
                                       "layer " + std::to_string(segment->layer),
                                       "colour " + std::to_string(figure.color),

@@ -3,8 +3,8 @@
 // directly, in VekLib.dll through its exports.
 #pragma once
 
-#include "sim/drawing/drawing.h"
 #include "host/VekLib.h"
+#include "sim/drawing/drawing.h"
 
 #include <cstdint>
 #include <functional>

@@ -149,8 +149,10 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
 }
 
 bool ParseScript(std::string_view script, std::vector<ScriptCommand>& commands, std::string& error) {
-    return ParseEachCommand(script, commands, error, [](const std::string& text, ScriptCommand& command,
-                                                        std::string& why) { return ParseScriptCommand(text, command, why); });
+    return ParseEachCommand(script, commands, error,
+                            [](const std::string& text, ScriptCommand& command, std::string& why) {
+                                return ParseScriptCommand(text, command, why);
+                            });
 }
 
 } // namespace sim

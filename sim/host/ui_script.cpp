@@ -12,8 +12,8 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"ESC", 0x1B},  {"SPACE", 0x20},
-    {"TAB", 0x09},    {"UP", 0x26},    {"DOWN", 0x28},   {"LEFT", 0x25}, {"RIGHT", 0x27},
+    {"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"ESC", 0x1B},    {"SPACE", 0x20},
+    {"TAB", 0x09},    {"UP", 0x26},    {"DOWN", 0x28},   {"LEFT", 0x25},   {"RIGHT", 0x27},
     {"HOME", 0x24},   {"END", 0x23},   {"BACK", 0x08},   {"DELETE", 0x2E},
 };
 

@@ -11,8 +11,8 @@ namespace sim {
 struct UiCommand {
     std::string verb;
     int id = 0;
-    std::string value;        // text, key name, file or milliseconds
-    unsigned virtualKey = 0;  // for key: the Win32 virtual-key code
+    std::string value;       // text, key name, file or milliseconds
+    unsigned virtualKey = 0; // for key: the Win32 virtual-key code
     std::string source;
 };
 

@@ -235,5 +235,4 @@ int VekIddCloseSelIdData(intptr_t list) {
     });
 }
 
-
 } // extern "C"

@@ -2,17 +2,17 @@
 // picks by rubber band, click or Ctrl+A, confirmation by Enter or a right
 // click, and an optional second thread that drives it with real input
 // (SendInput) the way a user would.
+#include "sim/drawing/json.h"
+#include "sim/drawing/view.h"
 #include "sim/host/harness.h"
 #include "sim/host/input_script.h"
 #include "sim/host/interactive.h"
-#include "sim/drawing/view.h"
-#include "sim/drawing/json.h"
 #include "sim/host/script.h"
-#include "sim/win/win_text.h"
-#include "ui/dc_guards.h"
 #include "sim/win/input_driver.h"
-#include "sim/win/window_paint.h"
 #include "sim/win/screen_shot.h"
+#include "sim/win/win_text.h"
+#include "sim/win/window_paint.h"
+#include "ui/dc_guards.h"
 
 #include <windows.h>
 
@@ -43,8 +43,6 @@ constexpr int kWindowWidth = 1000;
 constexpr int kWindowHeight = 720;
 constexpr int kPickTolerancePx = 6;
 constexpr double kZoomStep = 1.25;
-
-
 
 ViewArea AreaOf(const RECT& rect) {
     return {static_cast<double>(rect.left), static_cast<double>(rect.top), static_cast<double>(rect.right),
@@ -532,9 +530,10 @@ class InteractiveWindow : public WindowShared {
                ",\"cursor\":" + json::Quoted(mCursor) + ",\"message\":" + json::Quoted(mMessage) +
                ",\"note\":" + json::Quoted(mNote) + ",\"selection\":[" + selection + "]" +
                ",\"scale\":" + NumberText(mView.scale) + ",\"fitScale\":" + NumberText(mView.fitScale) +
-               ",\"originX\":" + NumberText(mView.originX) + ",\"originY\":" + NumberText(mView.originY) + ",\"clientOrigin\":[" +
-               std::to_string(origin.x) + "," + std::to_string(origin.y) + "]" + ",\"window\":" + rect(window) +
-               ",\"area\":" + rect(area) + ",\"enabled\":" + (::IsWindowEnabled(mWindow) ? "true" : "false") +
+               ",\"originX\":" + NumberText(mView.originX) + ",\"originY\":" + NumberText(mView.originY) +
+               ",\"clientOrigin\":[" + std::to_string(origin.x) + "," + std::to_string(origin.y) + "]" +
+               ",\"window\":" + rect(window) + ",\"area\":" + rect(area) +
+               ",\"enabled\":" + (::IsWindowEnabled(mWindow) ? "true" : "false") +
                ",\"foreground\":" + (::GetForegroundWindow() == mWindow ? "true" : "false") +
                ",\"active\":" + (::GetActiveWindow() == mWindow ? "true" : "false") +
                ",\"handle\":" + std::to_string(reinterpret_cast<uintptr_t>(mWindow)) + "}\n";

@@ -3,9 +3,9 @@
 // window shows.
 #pragma once
 
-#include "sim/win/win_owners.h"
 #include "sim/drawing/view.h"
 #include "sim/host/host.h"
+#include "sim/win/win_owners.h"
 
 #include <windows.h>
 
@@ -16,7 +16,6 @@ namespace sim {
 constexpr int kPanelWidth = 214;
 constexpr int kStatusRow = 20;
 constexpr int kStatusHeight = 3 * kStatusRow + 8;
-
 
 struct PaintState {
     const Host& host;

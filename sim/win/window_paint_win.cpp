@@ -1,7 +1,7 @@
-#include "sim/win/window_paint.h"
 #include "sim/drawing/palette.h"
-#include "ui/dc_guards.h"
 #include "sim/win/win_text.h"
+#include "sim/win/window_paint.h"
+#include "ui/dc_guards.h"
 
 #include <windows.h>
 
@@ -36,7 +36,6 @@ constexpr COLORREF kErrorText = RGB(0xff, 0x70, 0x70);
 constexpr COLORREF kHighlight = RGB(0xff, 0xb0, 0x00);
 constexpr COLORREF kHoleGrey = RGB(0x8a, 0x90, 0x99);
 
-
 // SaveDC / RestoreDC: whatever was selected inside goes back out.
 class SavedDc {
   public:
@@ -53,7 +52,6 @@ class SavedDc {
     HDC mDc;
     int mState;
 };
-
 
 // ---- Colours and line types, from the host palette ----
 
@@ -237,7 +235,8 @@ class Painter {
         ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
         ::SetBkMode(dc, TRANSPARENT);
         ::Rectangle(dc, std::min(mState.dragStart.x, mState.dragNow.x), std::min(mState.dragStart.y, mState.dragNow.y),
-                    std::max(mState.dragStart.x, mState.dragNow.x) + 1, std::max(mState.dragStart.y, mState.dragNow.y) + 1);
+                    std::max(mState.dragStart.x, mState.dragNow.x) + 1,
+                    std::max(mState.dragStart.y, mState.dragNow.y) + 1);
     }
 
     void Text(HDC dc, const std::string& utf8, RECT rect, COLORREF color, UINT align = DT_LEFT) const {
@@ -342,23 +341,27 @@ class Painter {
             figures += segment.figures.size();
         }
         ::SelectObject(dc, mState.boldFont);
-        Text(dc, mState.prompt.empty() ? "(no prompt)" : mState.prompt, RECT{left, y, split, y + kStatusRow}, kPromptText);
+        Text(dc, mState.prompt.empty() ? "(no prompt)" : mState.prompt, RECT{left, y, split, y + kStatusRow},
+             kPromptText);
         ::SelectObject(dc, mState.font);
-        Text(dc, mState.cursor.empty() ? "" : "cursor: " + mState.cursor, RECT{split, y, right, y + kStatusRow}, kText, DT_RIGHT);
+        Text(dc, mState.cursor.empty() ? "" : "cursor: " + mState.cursor, RECT{split, y, right, y + kStatusRow}, kText,
+             DT_RIGHT);
         y += kStatusRow;
-        Text(dc, mState.message.empty() ? "" : "message: " + OneLine(mState.message), RECT{left, y, split, y + kStatusRow}, kText);
+        Text(dc, mState.message.empty() ? "" : "message: " + OneLine(mState.message),
+             RECT{left, y, split, y + kStatusRow}, kText);
         Text(dc,
-             std::to_string(mState.host.drawing.segments.size()) + " segments, " + std::to_string(figures) + " figures, " +
-                 std::to_string(mState.host.drawing.holes.size()) + " holes, " + std::to_string(mState.host.selection.size()) +
-                 " selected",
+             std::to_string(mState.host.drawing.segments.size()) + " segments, " + std::to_string(figures) +
+                 " figures, " + std::to_string(mState.host.drawing.holes.size()) + " holes, " +
+                 std::to_string(mState.host.selection.size()) + " selected",
              RECT{split, y, right, y + kStatusRow}, kText, DT_RIGHT);
         y += kStatusRow;
         const std::string third = !mState.note.empty() ? mState.note : mState.hover;
-        Text(dc, third, RECT{left, y, split, y + kStatusRow}, mState.noteIsError && !mState.note.empty() ? kErrorText : kDimText);
+        Text(dc, third, RECT{left, y, split, y + kStatusRow},
+             mState.noteIsError && !mState.note.empty() ? kErrorText : kDimText);
         std::string where = "zoom " + Fixed(mState.view.scale / mState.view.fitScale * 100, 0) + "%";
         if (mState.mouseInside) {
-            where =
-                "x " + Fixed(mState.view.DrawingX(mState.mouse.x), 2) + "  y " + Fixed(mState.view.DrawingY(mState.mouse.y), 2) + "   " + where;
+            where = "x " + Fixed(mState.view.DrawingX(mState.mouse.x), 2) + "  y " +
+                    Fixed(mState.view.DrawingY(mState.mouse.y), 2) + "   " + where;
         }
         Text(dc, where, RECT{split, y, right, y + kStatusRow}, kDimText, DT_RIGHT);
     }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "sim/host/ui_automation.h"
-#include "ui/dialog.h"
 #include "sim/win/screen_shot.h"
+#include "ui/dialog.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
