@@ -1,13 +1,14 @@
 // The --ui automation: a second thread that drives the module's real
 // dialogs with real window messages, one command at a time, each on the
 // dialog in front.
-#include "sim/drawing/json.h"
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
 
 #include <windows.h>
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -470,12 +471,12 @@ class Automation {
     }
 
     std::string Dump(HWND dialog) {
-        const auto rectJson = [](HWND window) {
+        using Json = nlohmann::ordered_json;
+        const auto rectJson = [](const RECT& r) { return Json::array({r.left, r.top, r.right, r.bottom}); };
+        const auto windowRect = [&](HWND window) {
             RECT r{};
             ::GetWindowRect(window, &r);
-            char text[64];
-            std::snprintf(text, sizeof text, "[%ld,%ld,%ld,%ld]", r.left, r.top, r.right, r.bottom);
-            return std::string(text);
+            return rectJson(r);
         };
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
@@ -487,59 +488,61 @@ class Automation {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
-        char workArea[64];
-        std::snprintf(workArea, sizeof workArea, "[%ld,%ld,%ld,%ld]", monitor.rcWork.left, monitor.rcWork.top,
-                      monitor.rcWork.right, monitor.rcWork.bottom);
-        const auto handleJson = [](HWND window) { return std::to_string(reinterpret_cast<uintptr_t>(window)); };
-        std::string out = "{\"class\":" + json::Quoted(ClassOf(dialog)) + ",\"title\":" + json::Quoted(TextOf(dialog)) +
-                          ",\"rect\":" + rectJson(dialog) + ",\"handle\":" + handleJson(dialog) +
-                          ",\"enabled\":" + (::IsWindowEnabled(dialog) ? "true" : "false") +
-                          ",\"foreground\":" + (::GetForegroundWindow() == dialog ? "true" : "false") +
-                          ",\"owner\":" + handleJson(owner) +
-                          ",\"ownerTitle\":" + json::Quoted(owner != nullptr ? TextOf(owner) : "") +
-                          ",\"ownerEnabled\":" + (owner != nullptr && ::IsWindowEnabled(owner) ? "true" : "false") +
-                          ",\"ownerRect\":" + (owner != nullptr ? rectJson(owner) : "null") +
-                          ",\"workArea\":" + workArea + ",\"controls\":[";
-        bool first = true;
+        const auto handleJson = [](HWND window) { return reinterpret_cast<uintptr_t>(window); };
+        Json out = {{"class", ClassOf(dialog)},
+                    {"title", TextOf(dialog)},
+                    {"rect", windowRect(dialog)},
+                    {"handle", handleJson(dialog)},
+                    {"enabled", ::IsWindowEnabled(dialog) != FALSE},
+                    {"foreground", ::GetForegroundWindow() == dialog},
+                    {"owner", handleJson(owner)},
+                    {"ownerTitle", owner != nullptr ? TextOf(owner) : ""},
+                    {"ownerEnabled", owner != nullptr && ::IsWindowEnabled(owner)},
+                    {"ownerRect", owner != nullptr ? windowRect(owner) : Json()},
+                    {"workArea", rectJson(monitor.rcWork)},
+                    {"controls", Json::array()}};
         for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
             const std::string cls = ClassOf(child);
             const LONG style = ::GetWindowLongW(child, GWL_STYLE);
-            std::string checked = "null";
+            Json checked;
             const LONG buttonType = style & BS_TYPEMASK;
             if (::lstrcmpiA(cls.c_str(), "Button") == 0 &&
                 (buttonType == BS_CHECKBOX || buttonType == BS_AUTOCHECKBOX || buttonType == BS_3STATE ||
                  buttonType == BS_AUTO3STATE || buttonType == BS_RADIOBUTTON || buttonType == BS_AUTORADIOBUTTON)) {
                 DWORD_PTR state = 0;
                 ::SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
-                checked = state == BST_CHECKED ? "true" : "false";
+                checked = state == BST_CHECKED;
             }
-            std::string image = "null";
+            Json image;
             if (::lstrcmpiA(cls.c_str(), "Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) {
                 DWORD_PTR handle = 0;
                 ::SendMessageTimeoutW(child, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, 5000, &handle);
                 if (handle != 0) {
-                    image = std::to_string(IdentifyImage(module, reinterpret_cast<HBITMAP>(handle)));
+                    image = IdentifyImage(module, reinterpret_cast<HBITMAP>(handle));
                 }
             }
-            std::string selection = "null";
+            Json selection;
             if (::lstrcmpiA(cls.c_str(), "Edit") == 0) {
                 DWORD start = 0;
                 DWORD end = 0;
                 ::SendMessageTimeoutW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                                       reinterpret_cast<LPARAM>(&end), SMTO_ABORTIFHUNG, 5000, nullptr);
-                selection = "[" + std::to_string(start) + "," + std::to_string(end) + "]";
+                selection = Json::array({start, end});
             }
-            out += first ? "" : ",";
-            first = false;
-            out += "\n{\"id\":" + std::to_string(::GetDlgCtrlID(child)) + ",\"class\":" + json::Quoted(cls) +
-                   ",\"text\":" + json::Quoted(TextOf(child)) +
-                   ",\"enabled\":" + (::IsWindowEnabled(child) ? "true" : "false") +
-                   ",\"visible\":" + (::IsWindowVisible(child) ? "true" : "false") + ",\"checked\":" + checked +
-                   ",\"image\":" + image + ",\"focused\":" + (info.hwndFocus == child ? "true" : "false") +
-                   ",\"selection\":" + selection + ",\"style\":" + std::to_string(static_cast<unsigned long>(style)) +
-                   ",\"rect\":" + rectJson(child) + "}";
+            out["controls"].push_back({{"id", ::GetDlgCtrlID(child)},
+                                       {"class", cls},
+                                       {"text", TextOf(child)},
+                                       {"enabled", ::IsWindowEnabled(child) != FALSE},
+                                       {"visible", ::IsWindowVisible(child) != FALSE},
+                                       {"checked", checked},
+                                       {"image", image},
+                                       {"focused", info.hwndFocus == child},
+                                       {"selection", selection},
+                                       {"style", static_cast<unsigned long>(style)},
+                                       {"rect", windowRect(child)}});
         }
-        return out + "\n]}\n";
+        // A text that is no valid UTF-8 would make the dump fail: replaced, shown.
+        return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     }
 
     bool Shot(HWND dialog, const UiCommand& command) {
