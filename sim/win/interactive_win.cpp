@@ -2,7 +2,6 @@
 // picks by rubber band, click or Ctrl+A, confirmation by Enter or a right
 // click, and an optional second thread that drives it with real input
 // (SendInput) the way a user would.
-#include "sim/drawing/json.h"
 #include "sim/drawing/view.h"
 #include "sim/host/harness.h"
 #include "sim/host/input_script.h"
@@ -15,6 +14,8 @@
 #include "ui/dc_guards.h"
 
 #include <windows.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -510,33 +511,37 @@ class InteractiveWindow : public WindowShared {
     }
 
     std::string Dump() const {
+        using Json = nlohmann::ordered_json;
         RECT window{};
         ::GetWindowRect(mWindow, &window);
         POINT origin{0, 0};
         ::ClientToScreen(mWindow, &origin);
-        const RECT area = DrawingArea();
-        const auto rect = [](const RECT& r) {
-            return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                   std::to_string(r.bottom) + "]";
-        };
-        std::string selection;
+        const auto rect = [](const RECT& r) { return Json::array({r.left, r.top, r.right, r.bottom}); };
+        Json selection = Json::array();
         for (const SelectionEntry& entry : mHost.selection) {
-            selection += (selection.empty() ? "[" : ",[") + std::to_string(entry.segment) + "," +
-                         std::to_string(entry.second) + "]";
+            selection.push_back({entry.segment, entry.second});
         }
         wchar_t title[256] = {};
         ::GetWindowTextW(mWindow, title, 256);
-        return "{\"title\":" + json::Quoted(Utf8FromWide(title)) + ",\"prompt\":" + json::Quoted(mPrompt) +
-               ",\"cursor\":" + json::Quoted(mCursor) + ",\"message\":" + json::Quoted(mMessage) +
-               ",\"note\":" + json::Quoted(mNote) + ",\"selection\":[" + selection + "]" +
-               ",\"scale\":" + NumberText(mView.scale) + ",\"fitScale\":" + NumberText(mView.fitScale) +
-               ",\"originX\":" + NumberText(mView.originX) + ",\"originY\":" + NumberText(mView.originY) +
-               ",\"clientOrigin\":[" + std::to_string(origin.x) + "," + std::to_string(origin.y) + "]" +
-               ",\"window\":" + rect(window) + ",\"area\":" + rect(area) +
-               ",\"enabled\":" + (::IsWindowEnabled(mWindow) ? "true" : "false") +
-               ",\"foreground\":" + (::GetForegroundWindow() == mWindow ? "true" : "false") +
-               ",\"active\":" + (::GetActiveWindow() == mWindow ? "true" : "false") +
-               ",\"handle\":" + std::to_string(reinterpret_cast<uintptr_t>(mWindow)) + "}\n";
+        const Json dump = {{"title", Utf8FromWide(title)},
+                           {"prompt", mPrompt},
+                           {"cursor", mCursor},
+                           {"message", mMessage},
+                           {"note", mNote},
+                           {"selection", selection},
+                           {"scale", mView.scale},
+                           {"fitScale", mView.fitScale},
+                           {"originX", mView.originX},
+                           {"originY", mView.originY},
+                           {"clientOrigin", {origin.x, origin.y}},
+                           {"window", rect(window)},
+                           {"area", rect(DrawingArea())},
+                           {"enabled", ::IsWindowEnabled(mWindow) != FALSE},
+                           {"foreground", ::GetForegroundWindow() == mWindow},
+                           {"active", ::GetActiveWindow() == mWindow},
+                           {"handle", reinterpret_cast<uintptr_t>(mWindow)}};
+        // A text that is no valid UTF-8 would make the dump fail: replaced, shown.
+        return dump.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     }
 
     // ---- Painting ----
