@@ -1,7 +1,8 @@
 // The host's own JSON reader against nlohmann-json as the oracle. Where the
 // two may differ by design: ours refuses duplicate keys (nlohmann keeps the
-// last), numbers beyond a double, and text after a NUL byte (nlohmann ends
-// the document there); everything else must agree value for value.
+// last), numbers beyond a double, texts holding NUL, and text after a NUL
+// byte (nlohmann ends the document there); everything else must agree
+// value for value.
 #include "sim/drawing/json.h"
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,10 @@ bool Comparable(const nlohmann::json& j) {
     if (j.is_number_unsigned() || j.is_number_integer()) {
         return true;
     }
+    // A text holding NUL (\u0000) cannot reach the module as a C string: ours refuses it.
+    if (j.is_string()) {
+        return j.get_ref<const std::string&>().find('\0') == std::string::npos;
+    }
     if (j.is_array()) {
         for (const auto& item : j) {
             if (!Comparable(item)) {
@@ -37,7 +42,7 @@ bool Comparable(const nlohmann::json& j) {
     }
     if (j.is_object()) {
         for (const auto& [key, value] : j.items()) {
-            if (!Comparable(value)) {
+            if (key.find('\0') != std::string::npos || !Comparable(value)) {
                 return false;
             }
         }
