@@ -3,8 +3,8 @@
 // segments in one hole, ids scattered far apart. Each times the calls per
 // entry, so a path that scans its owner shows as a cost growing with it.
 #include "host/VekLib.h"
-#include "sim/drawing.h"
-#include "sim/host.h"
+#include "sim/drawing/drawing.h"
+#include "sim/host/host.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 
 #include "host/VekLib.h"
 #include "settings/registry_memory.h"
-#include "sim/drawing.h"
-#include "sim/host.h"
+#include "sim/drawing/drawing.h"
+#include "sim/host/host.h"
 
 #include <memory>
 #include <string>

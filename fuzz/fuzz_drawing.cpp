@@ -1,6 +1,6 @@
 // The harness's drawing-file reader on arbitrary bytes. What it accepts must
 // write out and read back to the same file.
-#include "sim/drawing.h"
+#include "sim/drawing/drawing.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "master/host_folder_native.h"
 #include "plugin/commands.h"
 #include "settings/registry_memory.h"
-#include "sim/drawing.h"
-#include "sim/host.h"
+#include "sim/drawing/drawing.h"
+#include "sim/host/host.h"
 
 #include <cstddef>
 #include <cstdint>

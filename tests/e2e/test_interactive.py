@@ -7,11 +7,9 @@ import json
 import math
 import os
 import shutil
-import struct
 import subprocess
 import unittest
 import xml.etree.ElementTree as ET
-import zlib
 
 import vektest
 
@@ -97,27 +95,9 @@ def holes_with_symbols(before, after):
 
 
 def read_png(path):
-    """(width, height, rows of RGB bytes) of an 8-bit RGB PNG without filters."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 2), path
-        elif kind == b"IDAT":
-            idat += body
-    raw = zlib.decompress(idat)
-    stride = width * 3 + 1
-    rows = []
-    for y in range(height):
-        assert raw[y * stride] == 0, "unfiltered rows expected"
-        rows.append(raw[y * stride + 1:(y + 1) * stride])
-    return width, height, rows
+    """(width, height, rows of RGB bytes) of an 8-bit RGB PNG."""
+    png = vektest.Png(path)
+    return png.width, png.height, png.rows
 
 
 class Shot:

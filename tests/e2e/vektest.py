@@ -10,7 +10,6 @@ import struct
 import subprocess
 import tempfile
 import unittest
-import zlib
 
 APP = os.environ.get("VORTANE_APP", "")
 SOURCE = os.environ.get("VORTANE_SOURCE", os.path.dirname(os.path.dirname(os.path.dirname(__file__))))
@@ -130,25 +129,19 @@ def reg_set_dpi(dpi):
 
 
 class Png:
-    """An 8-bit RGB PNG without filters, as the harness writes them."""
+    """An 8-bit RGB PNG as the harness writes it, read back with ImageMagick."""
 
     def __init__(self, path):
         with open(path, "rb") as f:
-            data = f.read()
-        assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-        pos, idat = 8, b""
-        while pos < len(data):
-            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-            body = data[pos + 8:pos + 8 + length]
-            pos += 12 + length
-            if kind == b"IHDR":
-                self.width, self.height, depth, colour = struct.unpack(">IIBB", body[:10])
-                assert (depth, colour) == (8, 2), path
-            elif kind == b"IDAT":
-                idat += body
-        raw = zlib.decompress(idat)
-        stride = self.width * 3 + 1
-        self.rows = [raw[y * stride + 1:(y + 1) * stride] for y in range(self.height)]
+            head = f.read(26)
+        assert head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR", path
+        self.width, self.height, depth, colour = struct.unpack(">IIBB", head[16:26])
+        assert (depth, colour) == (8, 2), path
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True,
+                             timeout=60).stdout
+        stride = self.width * 3
+        assert len(raw) == stride * self.height, path
+        self.rows = [raw[y * stride:(y + 1) * stride] for y in range(self.height)]
 
     def pixel(self, x, y):
         return tuple(self.rows[y][3 * x:3 * x + 3])

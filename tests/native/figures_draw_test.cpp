@@ -1,8 +1,8 @@
 #include "figures/figures.h"
 #include "master/master.h"
 #include "settings/settings.h"
-#include "sim/drawing.h"
-#include "sim/host.h"
+#include "sim/drawing/drawing.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

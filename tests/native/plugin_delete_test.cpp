@@ -1,6 +1,6 @@
 #include "plugin/commands.h"
-#include "sim/drawing.h"
-#include "sim/host.h"
+#include "sim/drawing/drawing.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

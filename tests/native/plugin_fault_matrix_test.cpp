@@ -9,8 +9,8 @@
 #include "plugin/commands.h"
 #include "settings/registry_memory.h"
 #include "settings/settings.h"
-#include "sim/drawing.h"
-#include "sim/host.h"
+#include "sim/drawing/drawing.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "master/host_folder_native.h"
 #include "plugin/commands.h"
 #include "settings/registry_memory.h"
-#include "sim/harness.h"
+#include "sim/host/harness.h"
 
 #include <gtest/gtest.h>
 

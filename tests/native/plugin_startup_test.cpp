@@ -1,7 +1,7 @@
 #include "master/host_folder_native.h"
 #include "master/master.h"
 #include "plugin/commands.h"
-#include "sim/host.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // is reported as one line naming the call, what was passed and what the
 // contract says, and the harness fails the run with exit code 3.
 #include "host/VekLib.h"
-#include "sim/harness.h"
-#include "sim/host.h"
+#include "sim/host/harness.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim/drawing.h"
+#include "sim/drawing/drawing.h"
 
 #include <gtest/gtest.h>
 

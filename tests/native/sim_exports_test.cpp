@@ -18,7 +18,7 @@ std::string ReadSource(const std::string& relative) {
 
 TEST(SimExports, VekLibDllExportsTheHostCallsAndTheHarnessEntryOnly) {
     const std::string host = ReadSource("host/VekLib.def");
-    const std::string sim = ReadSource("sim/VekLibSim.def");
+    const std::string sim = ReadSource("sim/win/VekLibSim.def");
     ASSERT_FALSE(host.empty());
     EXPECT_EQ(sim, host + "    SimHostMain\n");
 }

@@ -1,5 +1,5 @@
 #include "host/VekLib.h"
-#include "sim/harness.h"
+#include "sim/host/harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "host/VekLib.h"
-#include "sim/host.h"
-#include "sim/script.h"
+#include "sim/host/host.h"
+#include "sim/host/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim/host.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

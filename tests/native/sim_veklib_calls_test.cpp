@@ -1,5 +1,5 @@
 #include "host/VekLib.h"
-#include "sim/host.h"
+#include "sim/host/host.h"
 
 #include <gtest/gtest.h>
 

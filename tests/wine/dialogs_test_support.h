@@ -3,9 +3,9 @@
 // thread, a throwaway registry key, reading back dumps and screenshots.
 #pragma once
 
-#include "sim/ui_automation.h"
+#include "sim/host/ui_automation.h"
+#include "sim/win/screen_shot.h"
 #include "ui/dialog.h"
-#include "ui/screen_shot.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -119,72 +119,9 @@ inline RECT RectOf(const nlohmann::json& item) {
     return RECT{r[0].get<LONG>(), r[1].get<LONG>(), r[2].get<LONG>(), r[3].get<LONG>()};
 }
 
-inline uint32_t ReadBig32(const std::string& data, size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(data[at])) << 24 |
-           static_cast<uint32_t>(static_cast<unsigned char>(data[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(data[at + 2])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(data[at + 3]));
-}
-
-// Reads back the PNGs the automation writes (8-bit RGB, stored deflate
-// blocks, no filters), checking every CRC and the Adler sum on the way.
-inline bool DecodePng(const std::string& data, RgbImage& image) {
-    if (data.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0) {
-        return false;
-    }
-    std::string zlib;
-    for (size_t at = 8; at + 12 <= data.size();) {
-        const uint32_t length = ReadBig32(data, at);
-        const std::string type = data.substr(at + 4, 4);
-        if (at + 12 + length > data.size()) {
-            return false;
-        }
-        const auto* body = reinterpret_cast<const uint8_t*>(data.data() + at + 4);
-        if (screen_shot_detail::Crc32(body, length + 4) != ReadBig32(data, at + 8 + length)) {
-            return false;
-        }
-        if (type == "IHDR") {
-            image.width = static_cast<int>(ReadBig32(data, at + 8));
-            image.height = static_cast<int>(ReadBig32(data, at + 12));
-        } else if (type == "IDAT") {
-            zlib += data.substr(at + 8, length);
-        }
-        at += 12 + length;
-    }
-    std::string raw;
-    for (size_t at = 2; at < zlib.size() - 4;) {
-        const bool last = (zlib[at] & 1) != 0;
-        const size_t n = static_cast<unsigned char>(zlib[at + 1]) |
-                         static_cast<size_t>(static_cast<unsigned char>(zlib[at + 2])) << 8;
-        raw += zlib.substr(at + 5, n);
-        at += 5 + n;
-        if (last) {
-            break;
-        }
-    }
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    if ((b << 16 | a) != ReadBig32(zlib, zlib.size() - 4)) {
-        return false;
-    }
-    const size_t row = static_cast<size_t>(image.width) * 3 + 1;
-    if (raw.size() != row * static_cast<size_t>(image.height)) {
-        return false;
-    }
-    image.rgb.clear();
-    for (int y = 0; y < image.height; ++y) {
-        if (raw[static_cast<size_t>(y) * row] != '\0') {
-            return false;
-        }
-        image.rgb.insert(image.rgb.end(), raw.begin() + static_cast<long>(y * row + 1),
-                         raw.begin() + static_cast<long>((y + 1) * row));
-    }
-    return true;
-}
+// Reads back the PNGs the automation writes, with a decoder of their own
+// (stb_image, tests/wine/png_read_support.cpp): 8-bit RGB.
+bool DecodePng(const std::string& data, RgbImage& image);
 
 inline bool ReadPng(const std::string& path, RgbImage& image) {
     std::ifstream in(path, std::ios::binary);

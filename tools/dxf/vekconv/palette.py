@@ -1,27 +1,58 @@
 """Host colours and line types against DXF colour indices and line types."""
 import functools
+import json
+import os
 
-HOST_COLORS = (
-    (255, 255, 255), (0, 192, 255), (60, 255, 80), (255, 64, 192),
-    (224, 224, 0), (255, 0, 0), (255, 128, 128), (0, 128, 255),
-    (255, 255, 0), (128, 128, 128), (0, 255, 255), (0, 0, 255),
-    (128, 0, 255), (128, 128, 255), (128, 0, 128), (128, 128, 0),
+# The host's colours and dash patterns are the host's own data: the file
+# the simulated host is built from, read here, not copied.
+_HOST_PALETTE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "..",
+                             "sim", "drawing", "host_palette.json")
+
+
+def _load_host_palette():
+    with open(_HOST_PALETTE, encoding="utf-8") as f:
+        return json.load(f)
+
+
+_HOST = _load_host_palette()
+
+HOST_COLORS = tuple(tuple(rgb) for rgb in _HOST["colors"])
+
+# Names and descriptions are the DXF's own; the dash lengths follow the
+# host's line-type pictures at half a millimetre per pixel (so a hole of a
+# few millimetres still shows them), the host's dots as DXF dots.
+_LINE_TYPE_TEXTS = (
+    ("VEK_LT1", "Vek 1: dashes __  __  __"),
+    ("VEK_LT2", "Vek 2: long dash, short dash ____ _ ____ _"),
+    ("VEK_LT3", "Vek 3: long dash, two short dashes ____ _ _ ____"),
+    ("VEK_LT4", "Vek 4: short dashes _ _ _ _"),
+    ("VEK_LT5", "Vek 5: dash, dot __ . __ ."),
+    ("VEK_LT6", "Vek 6: dash, two dots __ . . __"),
+    ("VEK_LT7", "Vek 7: long dashes, wide gaps ____    ____"),
+    ("VEK_LT8", "Vek 8: very long dash, short dash ________ __"),
+    ("VEK_LT9", "Vek 9: very long dash, two short dashes _______ __ __"),
 )
 
-# The dash patterns follow the host's line-type pictures at half a
-# millimetre per pixel, so a hole of a few millimetres still shows them.
-LINE_TYPES = (
-    ("CONTINUOUS", "Solid line", ()),
-    ("VEK_LT1", "Vek 1: dashes __  __  __", (3.0, -2.0)),
-    ("VEK_LT2", "Vek 2: long dash, short dash ____ _ ____ _", (5.5, -1.5, 2.0, -1.5)),
-    ("VEK_LT3", "Vek 3: long dash, two short dashes ____ _ _ ____", (5.5, -1.0, 1.5, -1.0, 1.5, -1.0)),
-    ("VEK_LT4", "Vek 4: short dashes _ _ _ _", (1.5, -1.0)),
-    ("VEK_LT5", "Vek 5: dash, dot __ . __ .", (3.0, -1.5, 0.0, -1.5)),
-    ("VEK_LT6", "Vek 6: dash, two dots __ . . __", (3.0, -1.0, 0.0, -1.0, 0.0, -1.0)),
-    ("VEK_LT7", "Vek 7: long dashes, wide gaps ____    ____", (5.0, -3.5)),
-    ("VEK_LT8", "Vek 8: very long dash, short dash ________ __", (13.0, -2.5, 3.0, -2.5)),
-    ("VEK_LT9", "Vek 9: very long dash, two short dashes _______ __ __", (11.5, -2.0, 3.0, -2.0, 3.0, -2.0)),
-)
+
+def _dxf_pattern(line_type):
+    pattern = []
+    for i, px in enumerate(line_type["pixels"]):
+        if i % 2 == 1:
+            pattern.append(-px / 2)
+        else:
+            pattern.append(0.0 if i in line_type["dots"] else px / 2)
+    return tuple(pattern)
+
+
+def _line_types():
+    by_number = {t["number"]: t for t in _HOST["line_types"]}
+    types = [("CONTINUOUS", "Solid line", ())]
+    for number, (name, description) in enumerate(_LINE_TYPE_TEXTS, start=1):
+        types.append((name, description, _dxf_pattern(by_number[number])))
+    return tuple(types)
+
+
+LINE_TYPES = _line_types()
 
 
 def _hue_color(aci):

@@ -1,0 +1,448 @@
+#include "sim/drawing/drawing.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sim {
+
+bool IdTable::FitsDense(int id) const {
+    if (id < 0) {
+        return false;
+    }
+    // Up to sixteen entries (64 bytes) per id held: a few times what the hash part takes for one.
+    const std::size_t limit = std::max(mDense.size(), 16 * mCount + 4096);
+    return static_cast<std::size_t>(id) < limit;
+}
+
+namespace {
+
+std::size_t SparseHome(int id, std::size_t mask) {
+    // Fibonacci hashing: ids in steps of any size spread over the table.
+    return static_cast<std::size_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ULL) >> 32) &
+           mask;
+}
+
+} // namespace
+
+std::size_t IdTable::SparseFind(int id) const {
+    if (mSparseCount == 0) {
+        return kNone;
+    }
+    const std::size_t mask = mSparse.size() - 1;
+    for (std::size_t i = SparseHome(id, mask);; i = (i + 1) & mask) {
+        const SparseEntry& entry = mSparse[i];
+        if (entry.slot == 0) {
+            return kNone;
+        }
+        if (entry.id == id) {
+            return entry.slot - 1;
+        }
+    }
+}
+
+void IdTable::SparseInsert(int id, std::size_t slot) {
+    if (2 * (mSparseCount + 1) > mSparse.size()) {
+        std::vector<SparseEntry> old = std::move(mSparse);
+        mSparse.assign(std::max<std::size_t>(16, 2 * old.size()), SparseEntry{});
+        mSparseCount = 0;
+        for (const SparseEntry& entry : old) {
+            if (entry.slot != 0) {
+                SparseInsert(entry.id, entry.slot - 1);
+            }
+        }
+    }
+    const std::size_t mask = mSparse.size() - 1;
+    std::size_t i = SparseHome(id, mask);
+    while (mSparse[i].slot != 0) {
+        i = (i + 1) & mask;
+    }
+    mSparse[i] = SparseEntry{id, static_cast<uint32_t>(slot + 1)};
+    ++mSparseCount;
+}
+
+bool IdTable::SparseErase(int id) {
+    if (mSparseCount == 0) {
+        return false;
+    }
+    const std::size_t mask = mSparse.size() - 1;
+    std::size_t i = SparseHome(id, mask);
+    while (mSparse[i].slot != 0 && mSparse[i].id != id) {
+        i = (i + 1) & mask;
+    }
+    if (mSparse[i].slot == 0) {
+        return false;
+    }
+    // Backward shift: later entries of the run move up, so no probe stops early.
+    for (std::size_t next = (i + 1) & mask; mSparse[next].slot != 0; next = (next + 1) & mask) {
+        const std::size_t home = SparseHome(mSparse[next].id, mask);
+        // The entry at next may fill the hole at i when its home is not in (i, next].
+        const bool movable = i <= next ? (home <= i || home > next) : (home <= i && home > next);
+        if (movable) {
+            mSparse[i] = mSparse[next];
+            i = next;
+        }
+    }
+    mSparse[i] = SparseEntry{};
+    --mSparseCount;
+    return true;
+}
+
+std::size_t IdTable::Find(int id) const {
+    if (id >= 0 && static_cast<std::size_t>(id) < mDense.size() && mDense[id] != 0) {
+        return mDense[id] - 1;
+    }
+    return SparseFind(id);
+}
+
+bool IdTable::Insert(int id, std::size_t slot) {
+    if (Find(id) != kNone) {
+        return false;
+    }
+    // Slots are items of one drawing: four billion of them would not fit in memory.
+    if (slot >= UINT32_MAX) {
+        throw std::length_error("a drawing of more than four billion items");
+    }
+    if (FitsDense(id)) {
+        if (static_cast<std::size_t>(id) >= mDense.size()) {
+            mDense.resize(static_cast<std::size_t>(id) + 1, 0);
+        }
+        mDense[id] = static_cast<uint32_t>(slot + 1);
+    } else {
+        SparseInsert(id, slot);
+    }
+    ++mCount;
+    return true;
+}
+
+void IdTable::Set(int id, std::size_t slot) {
+    if (id >= 0 && static_cast<std::size_t>(id) < mDense.size() && mDense[id] != 0 && slot < UINT32_MAX) {
+        mDense[id] = static_cast<uint32_t>(slot + 1);
+        return;
+    }
+    Erase(id);
+    Insert(id, slot);
+}
+
+void IdTable::Erase(int id) {
+    if (id >= 0 && static_cast<std::size_t>(id) < mDense.size() && mDense[id] != 0) {
+        mDense[id] = 0;
+        --mCount;
+    } else if (SparseErase(id)) {
+        --mCount;
+    }
+}
+
+void IdTable::Clear() {
+    mDense.clear();
+    mSparse.clear();
+    mSparseCount = 0;
+    mCount = 0;
+}
+
+// Appended slots are indexed on the next lookup; anything else that may
+// have changed ids means reading every slot again.
+void SegmentList::Refresh() const {
+    if (Stale()) {
+        Rebuild();
+    } else if (mIndexedSlots < Slots().size()) {
+        IndexSlots(mIndexedSlots);
+    }
+}
+
+void SegmentList::Rebuild() const {
+    mSlotOf.Clear();
+    mFigureSlotOf.Clear();
+    mFigurePosition.Clear();
+    mRepeatedIds = false;
+    ClearStale();
+    ++mFullPasses;
+    IndexSlots(0);
+}
+
+void SegmentList::IndexSlots(size_type from) const {
+    const std::vector<Segment>& slots = Slots();
+    for (size_type slot = from; slot < slots.size(); ++slot) {
+        if (IsDead(slot)) {
+            continue;
+        }
+        const Segment& segment = slots[slot];
+        mHighestId = std::max(mHighestId, segment.id);
+        // The first of two with one id is the one found, as by a scan.
+        mRepeatedIds |= !mSlotOf.Insert(segment.id, slot);
+        for (size_type position = 0; position < segment.figures.size(); ++position) {
+            const int figureId = segment.figures[position].id;
+            mHighestId = std::max(mHighestId, figureId);
+            if (mFigureSlotOf.Insert(figureId, slot)) {
+                mFigurePosition.Set(figureId, position);
+            } else {
+                mRepeatedIds = true;
+            }
+        }
+    }
+    mIndexedSlots = slots.size();
+}
+
+SegmentList::size_type SegmentList::SlotOf(int id) const {
+    Refresh();
+    // A hit is checked, since a segment handed out for writing earlier may
+    // have changed its id since; a stale hit reads everything again once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_type slot = mSlotOf.Find(id);
+        if (slot == kNone) {
+            return kNone;
+        }
+        if (slot < Slots().size() && !IsDead(slot) && Slots()[slot].id == id) {
+            return slot;
+        }
+        Rebuild();
+    }
+    return kNone;
+}
+
+Segment* SegmentList::Find(int id) const {
+    const size_type slot = SlotOf(id);
+    return slot == kNone ? nullptr : &Slots()[slot];
+}
+
+Figure* SegmentList::FindFigure(int id, Segment** owner, size_type* position) const {
+    Refresh();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_type slot = mFigureSlotOf.Find(id);
+        if (slot == kNone) {
+            break;
+        }
+        if (slot < Slots().size() && !IsDead(slot)) {
+            Segment& segment = Slots()[slot];
+            size_type at = mFigurePosition.Find(id);
+            if (at >= segment.figures.size() || segment.figures[at].id != id) {
+                // Moved by an edit from outside: found by a scan, and remembered.
+                at = 0;
+                while (at < segment.figures.size() && segment.figures[at].id != id) {
+                    ++at;
+                }
+                if (at < segment.figures.size()) {
+                    mFigurePosition.Set(id, at);
+                }
+            }
+            if (at < segment.figures.size()) {
+                if (owner != nullptr) {
+                    *owner = &segment;
+                }
+                if (position != nullptr) {
+                    *position = at;
+                }
+                return &segment.figures[at];
+            }
+        }
+        Rebuild();
+    }
+    if (owner != nullptr) {
+        *owner = nullptr;
+    }
+    return nullptr;
+}
+
+int SegmentList::HighestId() const {
+    Refresh();
+    return mHighestId;
+}
+
+void SegmentList::Add(Segment segment) {
+    // Straight into the slots: the next lookup indexes it as appended.
+    Slots().push_back(std::move(segment));
+}
+
+void SegmentList::NoteFigure(int figureId, int segmentId) {
+    const size_type slot = SlotOf(segmentId);
+    if (slot == kNone) {
+        return;
+    }
+    mHighestId = std::max(mHighestId, figureId);
+    // Indexing the segment as appended may have seen this figure already.
+    mRepeatedIds |= !mFigureSlotOf.Insert(figureId, slot) && mFigureSlotOf.Find(figureId) != slot;
+    const std::vector<Figure>& figures = Slots()[slot].figures;
+    if (!figures.empty() && figures.back().id == figureId) {
+        mFigurePosition.Set(figureId, figures.size() - 1);
+        return;
+    }
+    // Put in among the others: those after it moved, as the insert itself moved them.
+    for (size_type position = 0; position < figures.size(); ++position) {
+        if (mFigureSlotOf.Find(figures[position].id) == slot) {
+            mFigurePosition.Set(figures[position].id, position);
+        }
+    }
+}
+
+bool SegmentList::Remove(int id) {
+    const size_type slot = SlotOf(id);
+    if (slot == kNone) {
+        return false;
+    }
+    for (const Figure& figure : Slots()[slot].figures) {
+        if (mFigureSlotOf.Find(figure.id) == slot) {
+            mFigureSlotOf.Erase(figure.id);
+            mFigurePosition.Erase(figure.id);
+        }
+    }
+    mSlotOf.Erase(id);
+    MarkDead(slot);
+    if (mRepeatedIds) {
+        MarkStale();
+    }
+    return true;
+}
+
+void HoleList::Refresh() const {
+    if (Stale()) {
+        Rebuild();
+    } else if (mIndexedSlots < Slots().size()) {
+        IndexSlots(mIndexedSlots);
+    }
+}
+
+void HoleList::Rebuild() const {
+    mSlotOf.Clear();
+    mSlotOfSegment.Clear();
+    mSegmentPosition.Clear();
+    mFurtherHoles.clear();
+    mRepeats = false;
+    ClearStale();
+    ++mFullPasses;
+    IndexSlots(0);
+}
+
+void HoleList::IndexSlots(size_type from) const {
+    const std::vector<Hole>& slots = Slots();
+    for (size_type slot = from; slot < slots.size(); ++slot) {
+        const Hole& hole = slots[slot];
+        mRepeats |= !mSlotOf.Insert(hole.id, slot);
+        for (size_type position = 0; position < hole.segments.size(); ++position) {
+            const int segmentId = hole.segments[position];
+            if (mSlotOfSegment.Insert(segmentId, slot)) {
+                mSegmentPosition.Set(segmentId, position);
+                continue;
+            }
+            mRepeats = true;
+            if (mSlotOfSegment.Find(segmentId) != slot) {
+                mFurtherHoles.emplace(segmentId, slot);
+            }
+        }
+    }
+    mIndexedSlots = slots.size();
+}
+
+void HoleList::IndexPositions(size_type slot, size_type from) const {
+    const std::vector<int>& segments = Slots()[slot].segments;
+    for (size_type position = from; position < segments.size(); ++position) {
+        if (mSlotOfSegment.Find(segments[position]) == slot) {
+            mSegmentPosition.Set(segments[position], position);
+        }
+    }
+}
+
+Hole* HoleList::Find(int id) const {
+    Refresh();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_type slot = mSlotOf.Find(id);
+        if (slot == kNone) {
+            return nullptr;
+        }
+        if (slot < Slots().size() && Slots()[slot].id == id) {
+            return &Slots()[slot];
+        }
+        Rebuild();
+    }
+    return nullptr;
+}
+
+Hole* HoleList::HoleOfSegment(int segmentId) const {
+    Refresh();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_type slot = mSlotOfSegment.Find(segmentId);
+        if (slot == kNone) {
+            return nullptr;
+        }
+        if (slot < Slots().size()) {
+            Hole& hole = Slots()[slot];
+            const size_type at = mSegmentPosition.Find(segmentId);
+            if (at < hole.segments.size() && hole.segments[at] == segmentId) {
+                return &hole;
+            }
+            // Moved by an edit from outside: found by a scan, and remembered.
+            const auto found = std::find(hole.segments.begin(), hole.segments.end(), segmentId);
+            if (found != hole.segments.end()) {
+                mSegmentPosition.Set(segmentId, static_cast<size_type>(found - hole.segments.begin()));
+                return &hole;
+            }
+        }
+        Rebuild();
+    }
+    return nullptr;
+}
+
+void HoleList::ForgetSegment(int segmentId) {
+    Refresh();
+    // Every hole holding it forgets it: the first, and any further ones the index keeps.
+    auto forget = [&](size_type slot) {
+        std::vector<int>& segments = Slots()[slot].segments;
+        const auto first = std::find(segments.begin(), segments.end(), segmentId);
+        if (first == segments.end()) {
+            return;
+        }
+        const auto from = static_cast<size_type>(first - segments.begin());
+        segments.erase(std::remove(first, segments.end(), segmentId), segments.end());
+        IndexPositions(slot, from);
+    };
+    const Hole* hole = HoleOfSegment(segmentId);
+    mSlotOfSegment.Erase(segmentId);
+    mSegmentPosition.Erase(segmentId);
+    if (hole != nullptr) {
+        forget(static_cast<size_type>(hole - Slots().data()));
+    }
+    if (mRepeats) {
+        const auto [first, last] = mFurtherHoles.equal_range(segmentId);
+        for (auto further = first; further != last; ++further) {
+            if (further->second < Slots().size()) {
+                forget(further->second);
+            }
+        }
+        mFurtherHoles.erase(segmentId);
+    }
+}
+
+Segment* Drawing::FindSegment(int id) { return segments.Find(id); }
+
+const Segment* Drawing::FindSegment(int id) const { return segments.Find(id); }
+
+Hole* Drawing::FindHole(int id) { return holes.Find(id); }
+
+const Hole* Drawing::FindHole(int id) const { return holes.Find(id); }
+
+Figure* Drawing::FindFigure(int id, Segment** owner, std::size_t* position) {
+    return segments.FindFigure(id, owner, position);
+}
+
+const Hole* Drawing::FindHoleOfSegment(int segmentId) const { return holes.HoleOfSegment(segmentId); }
+
+// Segment and figure ids share one range, so that an id handed to the
+// wrong kind of call finds nothing instead of something unrelated.
+int Drawing::NextSegmentId() const { return segments.HighestId() + 1; }
+
+int Drawing::NextFigureId() const { return segments.HighestId() + 1; }
+
+Segment& Drawing::AddSegment(Segment segment) {
+    segments.Add(std::move(segment));
+    return segments.Slots().back();
+}
+
+void Drawing::NoteFigure(int figureId, int segmentId) { segments.NoteFigure(figureId, segmentId); }
+
+bool Drawing::RemoveSegment(int id) {
+    if (!segments.Remove(id)) {
+        return false;
+    }
+    holes.ForgetSegment(id);
+    return true;
+}
+
+} // namespace sim

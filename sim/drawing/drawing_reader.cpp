@@ -1,0 +1,527 @@
+#include "sim/drawing/drawing.h"
+#include "sim/drawing/json.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+using json::FieldOf;
+using json::ItemOf;
+using json::Kind;
+using json::Path;
+using json::Value;
+
+// Ids stay well below the 32-bit limit so that new ids can always follow them.
+constexpr double kMaxId = 999999999;
+
+// A callable kept in place: the field readers are made for every object of
+// the file, and none of them may cost an allocation.
+template <typename Signature> class InlineFunction;
+template <typename Result, typename... Args> class InlineFunction<Result(Args...)> {
+  public:
+    template <typename Function>
+    InlineFunction(Function function) // NOLINT(google-explicit-constructor): built from lambdas in place
+    {
+        static_assert(sizeof(Function) <= sizeof(mStorage) && alignof(Function) <= alignof(std::max_align_t));
+        static_assert(std::is_trivially_copyable_v<Function> && std::is_trivially_destructible_v<Function>);
+        ::new (static_cast<void*>(mStorage)) Function(function);
+        mCall = [](const void* storage, Args... args) -> Result {
+            return (*static_cast<const Function*>(storage))(std::forward<Args>(args)...);
+        };
+    }
+    Result operator()(Args... args) const { return mCall(mStorage, std::forward<Args>(args)...); }
+
+  private:
+    alignas(std::max_align_t) unsigned char mStorage[32];
+    Result (*mCall)(const void*, Args...);
+};
+
+struct FieldReader {
+    std::string_view name;
+    bool required;
+    InlineFunction<bool(const Value&, const Path&)> read;
+};
+
+// Ids seen so far: a bit each while they are about as dense as the host
+// hands them out, a hash set for the ones far above.
+class IdSet {
+  public:
+    // False when the id is in already.
+    bool Insert(int id) {
+        const auto bit = static_cast<std::size_t>(id);
+        if (!mSparse.empty() && mSparse.count(id) != 0) {
+            return false;
+        }
+        if (id >= 0 && bit < std::max(mBits.size(), 64 * mCount + 65536)) {
+            if (bit >= mBits.size()) {
+                mBits.resize(std::max(bit + 1, mBits.size() * 2), false);
+            }
+            if (mBits[bit]) {
+                return false;
+            }
+            mBits[bit] = true;
+        } else if (!mSparse.insert(id).second) {
+            return false;
+        }
+        ++mCount;
+        return true;
+    }
+
+  private:
+    std::vector<bool> mBits;
+    std::unordered_set<int> mSparse;
+    std::size_t mCount = 0;
+};
+
+// Streamed: every segment and every hole is turned into the drawing as soon
+// as it is parsed and its parse dropped. A file with several faults reports
+// the one the whole document read first would: a fault of the JSON before
+// an unknown field of the drawing, before one in the segments, before one
+// in the holes, before a hole naming a segment wrongly.
+class Reader final : public json::TopLevelHandler {
+  public:
+    std::string error;
+
+    explicit Reader(Drawing& drawing) : mDrawing(drawing) {}
+
+    // After the parse: the first fault in that order, or the holes' segment lists.
+    bool Finish() {
+        for (std::string* fault : {&mTopError, &mSegmentsError, &mHolesError}) {
+            if (!fault->empty()) {
+                error = std::move(*fault);
+                return false;
+            }
+        }
+        return CheckSegmentRefs();
+    }
+
+    void OnTop(Value&& top) override { mTopError = json::ErrorAt(top.line, "", "expected an object for the drawing"); }
+
+    bool OnField(const std::string& key, int line) override {
+        if (key != "segments" && key != "holes") {
+            if (mTopError.empty()) {
+                mTopError = json::ErrorAt(line, key, "not a field of the drawing");
+            }
+            return false;
+        }
+        return true;
+    }
+
+    void OnItem(const std::string& key, std::size_t index, const Value& item) override {
+        const Path top{};
+        const Path list = FieldOf(top, key);
+        if (!mTopError.empty() || !mSegmentsError.empty()) {
+            return;
+        }
+        if (key == "segments") {
+            if (!ReadSegment(item, ItemOf(list, index), mDrawing)) {
+                mSegmentsError = std::move(error);
+            }
+        } else if (mHolesError.empty()) {
+            mHoleIndex = index;
+            if (!ReadHole(item, ItemOf(list, index), mDrawing)) {
+                mHolesError = std::move(error);
+            }
+        }
+    }
+
+    void OnValue(const std::string& key, Value&& value) override {
+        if (key != "segments" && key != "holes") {
+            return;
+        }
+        const Path top{};
+        std::string& fault = key == "segments" ? mSegmentsError : mHolesError;
+        if (fault.empty() && !Expect(value, FieldOf(top, key), Kind::Array, "an array")) {
+            fault = std::move(error);
+        }
+    }
+
+  private:
+    struct SegmentRef {
+        int line;
+        uint32_t holeIndex;
+        uint32_t itemIndex;
+        int segment;
+        int hole;
+    };
+
+    // Holes may come before the segments they name, so they are checked last.
+    bool CheckSegmentRefs() {
+        const Drawing& drawing = mDrawing;
+        // Slot of a segment -> the first hole naming it (hole ids are never 0).
+        std::vector<int> holeOfSlot(drawing.segments.size(), 0);
+        for (const SegmentRef& ref : mSegmentRefs) {
+            const Path top{};
+            const Path holes = FieldOf(top, "holes");
+            const Path hole = ItemOf(holes, ref.holeIndex);
+            const Path list = FieldOf(hole, "segments");
+            const Path path = ItemOf(list, ref.itemIndex);
+            const Segment* segment = drawing.FindSegment(ref.segment);
+            if (segment == nullptr) {
+                return Fail(ref.line, path, "no segment has the id " + std::to_string(ref.segment));
+            }
+            int& owner = holeOfSlot[static_cast<std::size_t>(segment - &*drawing.segments.begin())];
+            if (owner != 0) {
+                return Fail(ref.line, path,
+                            owner == ref.hole ? "segment " + std::to_string(ref.segment) + " is listed twice"
+                                              : "segment " + std::to_string(ref.segment) + " already belongs to hole " +
+                                                    std::to_string(owner));
+            }
+            owner = ref.hole;
+        }
+        return true;
+    }
+
+    bool Fail(int line, const Path& path, const std::string& message) {
+        error = json::ErrorAt(line, path.Text(), message);
+        return false;
+    }
+
+    bool Expect(const Value& v, const Path& path, Kind kind, const char* what) {
+        return v.kind == kind || Fail(v.line, path, std::string("expected ") + what);
+    }
+
+    bool ReadObject(const Value& v, const Path& path, const char* what, std::initializer_list<FieldReader> readers) {
+        if (v.kind != Kind::Object) {
+            return Fail(v.line, path, std::string("expected an object for ") + what);
+        }
+        // Each field matched to its reader once; every object of the file comes through here.
+        constexpr std::size_t kMaxReaders = 12;
+        assert(readers.size() <= kMaxReaders);
+        const json::Field* found[kMaxReaders] = {};
+        for (const json::Field& field : v.fields) {
+            std::size_t r = 0;
+            for (const FieldReader& reader : readers) {
+                if (json::SameKey(field.key, reader.name)) {
+                    found[r] = &field;
+                    break;
+                }
+                ++r;
+            }
+            if (r == readers.size()) {
+                return Fail(field.line, FieldOf(path, field.key), std::string("not a field of ") + what);
+            }
+        }
+        std::size_t r = 0;
+        for (const FieldReader& reader : readers) {
+            const json::Field* field = found[r++];
+            if (field == nullptr) {
+                if (reader.required) {
+                    return Fail(v.line, path, "missing field \"" + std::string(reader.name) + "\"");
+                }
+                continue;
+            }
+            if (!reader.read(field->value, FieldOf(path, reader.name))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    template <typename ReadItem> bool ReadArray(const Value& v, const Path& path, const ReadItem& readItem) {
+        if (!Expect(v, path, Kind::Array, "an array")) {
+            return false;
+        }
+        for (size_t i = 0; i < v.items.size(); ++i) {
+            if (!readItem(v.items[i], ItemOf(path, i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Integer(const Value& v, const Path& path, double min, double max, const char* what, int64_t& out) {
+        // In range first: then the cast is defined, and a fraction shows as a difference.
+        if (v.kind != Kind::Number || !(v.number >= min && v.number <= max) ||
+            static_cast<double>(static_cast<int64_t>(v.number)) != v.number) {
+            return Fail(v.line, path, std::string("expected ") + what);
+        }
+        out = static_cast<int64_t>(v.number);
+        return true;
+    }
+
+    bool Int(const Value& v, const Path& path, int& out) {
+        int64_t value = 0;
+        if (!Integer(v, path, INT32_MIN, INT32_MAX, "an integer", value)) {
+            return false;
+        }
+        out = static_cast<int>(value);
+        return true;
+    }
+
+    bool Id(const Value& v, const Path& path, int& out) {
+        int64_t value = 0;
+        if (!Integer(v, path, 1, kMaxId, "an id (an integer from 1 to 999999999)", value)) {
+            return false;
+        }
+        out = static_cast<int>(value);
+        return true;
+    }
+
+    bool Number(const Value& v, const Path& path, double& out) {
+        if (!Expect(v, path, Kind::Number, "a number")) {
+            return false;
+        }
+        out = v.number;
+        return true;
+    }
+
+    bool Fault(const Value& v, const Path& path, const char* first, const char* second, std::string& out) {
+        if (v.kind == Kind::Null) {
+            out.clear();
+            return true;
+        }
+        if (v.kind == Kind::String && (v.text == first || v.text == second)) {
+            out = v.text;
+            return true;
+        }
+        return Fail(v.line, path, std::string("expected null, \"") + first + "\" or \"" + second + "\"");
+    }
+
+    bool ReadAttributes(const Value& v, const Path& path, Segment& segment) {
+        if (!Expect(v, path, Kind::Object, "an object of attribute numbers and texts")) {
+            return false;
+        }
+        for (const json::Field& field : v.fields) {
+            const Path fieldPath = FieldOf(path, field.key);
+            int number = 0;
+            const char* first = field.key.data();
+            const char* last = first + field.key.size();
+            const auto [ptr, ec] = std::from_chars(first, last, number);
+            if (field.key.empty() || ec != std::errc() || ptr != last || (field.key[0] == '0' && field.key != "0")) {
+                return Fail(field.line, fieldPath, "expected an attribute number as the field name");
+            }
+            if (field.value.kind == Kind::Null) {
+                segment.nullAttributes.insert(number);
+            } else if (field.value.kind == Kind::String) {
+                segment.attributes[number] = field.value.text;
+            } else {
+                return Fail(field.value.line, fieldPath, "expected a text or null");
+            }
+        }
+        return true;
+    }
+
+    bool ReadFigure(const Value& v, const Path& path, Segment& segment) {
+        if (!Expect(v, path, Kind::Object, "an object for a figure")) {
+            return false;
+        }
+        // The coordinates a figure takes depend on its type, so the type comes first.
+        int type = 0;
+        const json::Field* typeField = nullptr;
+        for (const json::Field& field : v.fields) {
+            if (json::SameKey(field.key, "type")) {
+                typeField = &field;
+            }
+        }
+        if (typeField == nullptr) {
+            return Fail(v.line, path, "missing field \"type\"");
+        }
+        if (!Int(typeField->value, FieldOf(path, "type"), type)) {
+            return false;
+        }
+        Figure figure;
+        figure.type = type;
+        auto coordinate = [&](const char* name, int index, bool required) {
+            return FieldReader{name, required, [&figure, index, this](const Value& c, const Path& p) {
+                                   return Number(c, p, figure.v[index]);
+                               }};
+        };
+        auto integer = [&](const char* name, int& target, bool required) {
+            return FieldReader{name, required,
+                               [&target, this](const Value& c, const Path& p) { return Int(c, p, target); }};
+        };
+        FieldReader id{"id", true, [&](const Value& c, const Path& p) {
+                           if (!Id(c, p, figure.id)) {
+                               return false;
+                           }
+                           if (!mFigureIds.Insert(figure.id)) {
+                               return Fail(c.line, p, "another figure has the id " + std::to_string(figure.id));
+                           }
+                           return true;
+                       }};
+        FieldReader penflag{"penflag", false, [&figure, this](const Value& c, const Path& p) {
+                                int flag = 0;
+                                if (!Int(c, p, flag)) {
+                                    return false;
+                                }
+                                figure.penflag = flag;
+                                return true;
+                            }};
+        int ignoredType = 0;
+        bool ok = false;
+        if (type == kCircleType) {
+            ok = ReadObject(v, path, "a circle (type 2)",
+                            {id, integer("type", ignoredType, true), coordinate("cx", 0, true),
+                             coordinate("cy", 1, true), coordinate("r", 2, true), integer("color", figure.color, false),
+                             integer("linetype", figure.linetype, false), penflag});
+        } else {
+            const bool line = type == kLineType;
+            ok = ReadObject(v, path, line ? "a line (type 1)" : "a figure",
+                            {id, integer("type", ignoredType, true), coordinate("x1", 0, line),
+                             coordinate("y1", 1, line), coordinate("x2", 2, line), coordinate("y2", 3, line),
+                             integer("color", figure.color, false), integer("linetype", figure.linetype, false),
+                             penflag});
+        }
+        if (ok) {
+            segment.figures.push_back(figure);
+        }
+        return ok;
+    }
+
+    // The two arguments of the segment's creation, as a result file keeps them.
+    bool ReadCreated(const Value& v, const Path& path, Segment& segment) {
+        std::vector<int> values;
+        const bool ok = ReadArray(v, path, [&](const Value& item, const Path& ip) {
+            int value = 0;
+            if (!Int(item, ip, value)) {
+                return false;
+            }
+            values.push_back(value);
+            return true;
+        });
+        if (!ok) {
+            return false;
+        }
+        if (values.size() != 2) {
+            return Fail(v.line, path, "two integers, the arguments the segment was created with");
+        }
+        segment.created = std::make_pair(values[0], values[1]);
+        return true;
+    }
+
+    bool ReadSegment(const Value& v, const Path& path, Drawing& drawing) {
+        Segment segment;
+        const bool ok = ReadObject(
+            v, path, "a segment",
+            {{"id", true,
+              [&](const Value& c, const Path& p) {
+                  if (!Id(c, p, segment.id)) {
+                      return false;
+                  }
+                  if (!mSegmentIds.Insert(segment.id)) {
+                      return Fail(c.line, p, "another segment has the id " + std::to_string(segment.id));
+                  }
+                  return true;
+              }},
+             {"layer", false, [&](const Value& c, const Path& p) { return Int(c, p, segment.layer); }},
+             {"attributes", false, [&](const Value& c, const Path& p) { return ReadAttributes(c, p, segment); }},
+             {"figures", false,
+              [&](const Value& c, const Path& p) {
+                  segment.figures.reserve(c.items.size());
+                  return ReadArray(c, p,
+                                   [&](const Value& item, const Path& ip) { return ReadFigure(item, ip, segment); });
+              }},
+             {"fault", false,
+              [&](const Value& c, const Path& p) { return Fault(c, p, "figures", "nofigures", segment.fault); }},
+             {"created", false, [&](const Value& c, const Path& p) { return ReadCreated(c, p, segment); }}});
+        if (ok) {
+            drawing.segments.push_back(std::move(segment));
+        }
+        return ok;
+    }
+
+    bool ReadItem(const Value& v, const Path& path, Hole& hole) {
+        HoleItem item;
+        const bool ok = ReadObject(
+            v, path, "a machining item",
+            {{"code", true,
+              [&](const Value& c, const Path& p) {
+                  int64_t code = 0;
+                  if (!Integer(c, p, 0, UINT32_MAX, "a code from 0 to 4294967295", code)) {
+                      return false;
+                  }
+                  item.code = static_cast<uint32_t>(code);
+                  return true;
+              }},
+             {"diameter", true, [&](const Value& c, const Path& p) { return Number(c, p, item.diameter); }}});
+        if (ok) {
+            hole.items.push_back(item);
+        }
+        return ok;
+    }
+
+    bool ReadHole(const Value& v, const Path& path, Drawing& drawing) {
+        Hole hole;
+        const bool ok = ReadObject(
+            v, path, "a hole",
+            {{"id", true,
+              [&](const Value& c, const Path& p) {
+                  if (!Id(c, p, hole.id)) {
+                      return false;
+                  }
+                  if (!mHoleIds.Insert(hole.id)) {
+                      return Fail(c.line, p, "another hole has the id " + std::to_string(hole.id));
+                  }
+                  return true;
+              }},
+             {"status", false, [&](const Value& c, const Path& p) { return Int(c, p, hole.status); }},
+             {"segments", false,
+              [&](const Value& c, const Path& p) {
+                  hole.segments.reserve(c.items.size());
+                  return ReadArray(c, p, [&](const Value& item, const Path& ip) {
+                      int id = 0;
+                      if (!Id(item, ip, id)) {
+                          return false;
+                      }
+                      hole.segments.push_back(id);
+                      mSegmentRefs.push_back(
+                          {item.line, static_cast<uint32_t>(mHoleIndex), static_cast<uint32_t>(ip.index), id, hole.id});
+                      return true;
+                  });
+              }},
+             {"items", false,
+              [&](const Value& c, const Path& p) {
+                  hole.items.reserve(c.items.size());
+                  return ReadArray(c, p, [&](const Value& item, const Path& ip) { return ReadItem(item, ip, hole); });
+              }},
+             {"fault", false,
+              [&](const Value& c, const Path& p) { return Fault(c, p, "read", "segments", hole.fault); }}});
+        if (ok) {
+            drawing.holes.push_back(std::move(hole));
+        }
+        return ok;
+    }
+
+    static constexpr int kLineType = 1;
+    static constexpr int kCircleType = 2;
+
+    Drawing& mDrawing;
+    IdSet mSegmentIds;
+    IdSet mFigureIds;
+    IdSet mHoleIds;
+    std::vector<SegmentRef> mSegmentRefs;
+    std::size_t mHoleIndex = 0;
+    std::string mTopError;
+    std::string mSegmentsError;
+    std::string mHolesError;
+};
+
+} // namespace
+
+std::optional<Drawing> ParseDrawing(std::string_view json, std::string& error) {
+    std::optional<Drawing> drawing(std::in_place);
+    Reader reader(*drawing);
+    if (!json::ParseTopLevel(json, reader, error)) {
+        return std::nullopt;
+    }
+    if (!reader.Finish()) {
+        error = std::move(reader.error);
+        return std::nullopt;
+    }
+    error.clear();
+    return drawing;
+}
+
+} // namespace sim

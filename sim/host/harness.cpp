@@ -1,0 +1,329 @@
+#include "sim/host/harness.h"
+#include "sim/host/interactive.h"
+#include "sim/host/script.h"
+#include "sim/host/ui_automation.h"
+#include "sim/host/ui_script.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kUsage = "usage: vekhost DRAWING.json [--run SCRIPT|@FILE] [--ui SCRIPT|@FILE] [--out OUT.json] "
+                               "[--svg OUT.svg] [--trace TRACE.txt] [--register-result N] [--module PATH] "
+                               "[--interactive [--input SCRIPT|@FILE]]";
+
+struct Options {
+    std::string drawing;
+    std::optional<std::string> run;
+    std::optional<std::string> ui;
+    std::optional<std::string> out;
+    std::optional<std::string> svg;
+    std::optional<std::string> trace;
+    std::optional<std::string> module;
+    std::optional<int> registerResult;
+    bool interactive = false;
+    std::optional<std::string> input;
+    bool help = false;
+};
+
+// What a crash handler may still write.
+Host* gCrashHost = nullptr;
+const std::string* gCrashTracePath = nullptr;
+
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// Straight into the string: a drawing file may be large, and is held once.
+bool ReadFile(const std::string& path, std::string& content) {
+    std::ifstream in(PathOf(path), std::ios::binary | std::ios::ate);
+    if (!in) {
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    content.assign(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(content.data(), size);
+    return in.gcount() == size && !in.bad();
+}
+
+bool WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    return !out.fail();
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "vekhost: %s\n", message.c_str());
+    std::fflush(stderr);
+    return code;
+}
+
+bool ParseArgs(const std::vector<std::string>& args, Options& options, std::string& error) {
+    bool haveDrawing = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return true;
+        }
+        std::optional<std::string>* slot = nullptr;
+        if (arg == "--run") {
+            slot = &options.run;
+        } else if (arg == "--ui") {
+            slot = &options.ui;
+        } else if (arg == "--out") {
+            slot = &options.out;
+        } else if (arg == "--svg") {
+            slot = &options.svg;
+        } else if (arg == "--trace") {
+            slot = &options.trace;
+        } else if (arg == "--module") {
+            slot = &options.module;
+        } else if (arg == "--input") {
+            slot = &options.input;
+        } else if (arg == "--interactive") {
+            options.interactive = true;
+            continue;
+        } else if (arg == "--register-result") {
+            if (i + 1 == args.size()) {
+                error = "--register-result needs a value";
+                return false;
+            }
+            if (options.registerResult) {
+                error = "--register-result is given twice";
+                return false;
+            }
+            const std::string& value = args[++i];
+            int number = 0;
+            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (value.empty() || ec != std::errc() || ptr != value.data() + value.size()) {
+                error = "--register-result: \"" + value + "\" is not an integer";
+                return false;
+            }
+            options.registerResult = number;
+            continue;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else {
+            if (haveDrawing) {
+                error = "one drawing file only (\"" + options.drawing + "\" and \"" + arg + "\")";
+                return false;
+            }
+            options.drawing = arg;
+            haveDrawing = true;
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            error = arg + " needs a value";
+            return false;
+        }
+        if (slot->has_value()) {
+            error = arg + " is given twice";
+            return false;
+        }
+        *slot = args[++i];
+    }
+    if (!haveDrawing) {
+        error = "no drawing file given";
+        return false;
+    }
+    if (options.interactive && options.run) {
+        error = "--interactive and --run exclude each other: the user drives the window";
+        return false;
+    }
+    if (options.input && !options.interactive) {
+        error = "--input drives the window of --interactive and needs it";
+        return false;
+    }
+    return true;
+}
+
+// Clears the crash context and the current host however the run ends.
+struct RunScope {
+    RunScope(Host& host, const std::string* tracePath) {
+        SetCurrentHost(&host);
+        gCrashHost = &host;
+        gCrashTracePath = tracePath;
+    }
+    ~RunScope() {
+        gCrashHost = nullptr;
+        gCrashTracePath = nullptr;
+        SetCurrentHost(nullptr);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+};
+
+} // namespace
+
+static int RunHarnessUnguarded(const std::vector<std::string>& args, const ModuleLoader& loader) {
+    Options options;
+    std::string error;
+    if (!ParseArgs(args, options, error)) {
+        return Fail(kExitBadInput, error + " (" + kUsage + ")");
+    }
+    if (options.help) {
+        std::printf("%s\n", kUsage);
+        return kExitOk;
+    }
+
+    // Every script is read and parsed before the drawing is: a bad one
+    // refuses the run before anything is done.
+    std::string script;
+    if (options.run) {
+        if (!LoadScriptOption(*options.run, script, error)) {
+            return Fail(kExitBadInput, error);
+        }
+        std::vector<ScriptCommand> commands;
+        if (!ParseScript(script, commands, error)) {
+            return Fail(kExitBadInput, "--run: " + error);
+        }
+    }
+    std::string uiScript;
+    if (options.ui) {
+        std::vector<UiCommand> commands;
+        if (!LoadScriptOption(*options.ui, uiScript, error) || !ParseUiScript(uiScript, commands, error)) {
+            return Fail(kExitBadInput, "--ui: " + error);
+        }
+    }
+    InteractiveOptions interactive{options.drawing, std::nullopt};
+    if (options.input) {
+        std::string input;
+        if (!LoadScriptOption(*options.input, input, error)) {
+            return Fail(kExitBadInput, "--input: " + error);
+        }
+        interactive.input = std::move(input);
+    }
+    if (options.interactive && !PrepareInteractive(interactive, error)) {
+        return Fail(kExitBadInput, error);
+    }
+
+    std::string text;
+    if (!ReadFile(options.drawing, text)) {
+        return Fail(kExitBadInput, options.drawing + ": cannot read the drawing file");
+    }
+    std::optional<Drawing> drawing = ParseDrawing(text, error);
+    if (!drawing) {
+        return Fail(kExitBadInput, options.drawing + ":" + error);
+    }
+    text = std::string();
+
+    Host host;
+    host.drawing = std::move(*drawing);
+    drawing.reset();
+    // Only the picture shows the drawing as loaded.
+    if (options.svg) {
+        host.loaded = host.drawing;
+    }
+    host.registerResult = options.registerResult.value_or(1);
+    host.echo = true;
+    host.traceEnabled = options.trace.has_value();
+    const std::string tracePath = options.trace.value_or("");
+    RunScope scope(host, options.trace ? &tracePath : nullptr);
+
+    StartupFunc startup = loader(options.module.value_or(""), error);
+    if (startup == nullptr) {
+        return Fail(kExitBadInput, error);
+    }
+
+    bool scriptOk = true;
+    bool uiOk = true;
+    std::string uiError;
+    int interactiveCode = kExitOk;
+    std::string interactiveError;
+    host.LoadModule(startup);
+    if (host.moduleFailure.empty()) {
+        if (options.ui) {
+            if (!StartUiAutomation(uiScript, uiError)) {
+                return Fail(kExitBadInput, "--ui: " + uiError);
+            }
+        }
+        if (options.interactive) {
+            interactiveCode = RunInteractive(host, interactive, interactiveError);
+        } else if (options.run) {
+            scriptOk = host.RunScript(script, error);
+        }
+        if (options.ui) {
+            uiOk = FinishUiAutomation(uiError);
+        }
+    }
+    const bool recordsOk = host.CheckHoleRecords();
+    for (const std::string& line : host.errors) {
+        host.Print(line);
+    }
+
+    if (options.out && !WriteFile(*options.out, WriteDrawingJson(host.drawing))) {
+        return Fail(kExitBadInput, *options.out + ": cannot write the drawing");
+    }
+    if (options.svg && !WriteFile(*options.svg, WriteDrawingSvg(host.drawing, &host.loaded))) {
+        return Fail(kExitBadInput, *options.svg + ": cannot write the picture");
+    }
+    if (options.trace && !WriteFile(*options.trace, JoinLines(host.trace))) {
+        return Fail(kExitBadInput, *options.trace + ": cannot write the trace");
+    }
+
+    if (!host.moduleFailure.empty()) {
+        return Fail(kExitCrash, "the module failed: " + host.moduleFailure);
+    }
+    if (!scriptOk) {
+        return Fail(kExitBadInput, "--run: " + error);
+    }
+    if (interactiveCode != kExitOk) {
+        return Fail(interactiveCode, "--interactive: " + interactiveError);
+    }
+    if (!uiOk) {
+        return Fail(kExitMisuse, "dialog automation: " + uiError);
+    }
+    if (!host.violations.empty()) {
+        return Fail(kExitMisuse, std::to_string(host.violations.size()) +
+                                     " call(s) outside the host contract, first: " + host.violations.front());
+    }
+    if (!recordsOk) {
+        return Fail(kExitMisuse, std::to_string(host.errors.size()) + " misuse(s) of host records or lists");
+    }
+    return kExitOk;
+}
+
+int RunHarness(const std::vector<std::string>& args, const ModuleLoader& loader) {
+    try {
+        return RunHarnessUnguarded(args, loader);
+    } catch (const std::exception& e) {
+        return Fail(kExitBadInput, std::string("internal error: ") + e.what());
+    } catch (...) {
+        return Fail(kExitBadInput, "internal error");
+    }
+}
+
+void WriteTraceAfterCrash() noexcept {
+    try {
+        if (gCrashHost != nullptr && gCrashTracePath != nullptr) {
+            std::vector<std::string> lines = gCrashHost->trace;
+            lines.push_back(std::string("# crash in ") + RunningCallback());
+            WriteFile(*gCrashTracePath, JoinLines(lines));
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,158 @@
+#include "sim/host/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    // Every blank the word splitter knows, so no command is blanks alone.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> ScriptWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool ScriptInteger(const std::string& word, int& out) {
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+bool ScriptNumber(const std::string& word, double& out) {
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool LoadScriptOption(const std::string& option, std::string& script, std::string& error) {
+    if (option.empty() || option[0] != '@') {
+        script = option;
+        return true;
+    }
+    const std::string name = option.substr(1);
+    const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    std::error_code ec;
+    // A folder opens as an empty stream on some systems: refused, not run as an empty script.
+    if (std::filesystem::is_directory(path, ec)) {
+        error = name + ": is a folder, not a script file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = name + ": cannot read the script file";
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        error = name + ": cannot read the script file";
+        return false;
+    }
+    script = content.str();
+    return true;
+}
+
+std::vector<std::string> SplitScript(std::string_view script) {
+    std::vector<std::string> texts;
+    size_t start = 0;
+    for (size_t i = 0; i <= script.size(); ++i) {
+        if (i == script.size() || script[i] == ';' || script[i] == '\n') {
+            const std::string_view text = Trim(script.substr(start, i - start));
+            if (!text.empty()) {
+                texts.emplace_back(text);
+            }
+            start = i + 1;
+        }
+    }
+    return texts;
+}
+
+bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::string& error) {
+    command = ScriptCommand{};
+    command.text = std::string(Trim(text));
+    const std::vector<std::string> words = ScriptWords(command.text);
+    const auto fail = [&](const std::string& why) {
+        error = "script command \"" + command.text + "\": " + why;
+        return false;
+    };
+    if (words.empty()) {
+        return fail("empty command");
+    }
+    const std::string& verb = words[0];
+    if (verb == "start" || verb == "confirm") {
+        if (words.size() != 1) {
+            return fail("takes no arguments");
+        }
+        command.kind = verb == "start" ? ScriptCommand::Kind::Start : ScriptCommand::Kind::Confirm;
+        return true;
+    }
+    if (verb == "event") {
+        if (words.size() != 2 || !ScriptInteger(words[1], command.number)) {
+            return fail("expected event N with an integer N");
+        }
+        command.kind = ScriptCommand::Kind::Event;
+        return true;
+    }
+    if (verb == "pick") {
+        if (words.size() == 2 && words[1] == "all") {
+            command.kind = ScriptCommand::Kind::PickAll;
+            return true;
+        }
+        if (words.size() >= 2 && words[1] == "segment") {
+            if (words.size() != 3 || !ScriptInteger(words[2], command.number)) {
+                return fail("expected pick segment N with a segment id N");
+            }
+            command.kind = ScriptCommand::Kind::PickSegment;
+            return true;
+        }
+        if (words.size() >= 2 && words[1] == "box") {
+            if (words.size() != 6) {
+                return fail("expected pick box X1 Y1 X2 Y2");
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (!ScriptNumber(words[2 + i], command.box[i])) {
+                    return fail("\"" + words[2 + i] + "\" is not a number");
+                }
+            }
+            command.kind = ScriptCommand::Kind::PickBox;
+            return true;
+        }
+        return fail("expected pick all, pick segment N or pick box X1 Y1 X2 Y2");
+    }
+    return fail("unknown command (commands: start, pick all, pick segment N, pick box X1 Y1 X2 Y2, event N, "
+                "confirm)");
+}
+
+bool ParseScript(std::string_view script, std::vector<ScriptCommand>& commands, std::string& error) {
+    return ParseEachCommand(script, commands, error,
+                            [](const std::string& text, ScriptCommand& command, std::string& why) {
+                                return ParseScriptCommand(text, command, why);
+                            });
+}
+
+} // namespace sim

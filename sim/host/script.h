@@ -1,0 +1,54 @@
+// The harness's scripts (--run, --ui, --input): commands separated by ';'
+// or line ends, given on the command line or as @FILE. Here the --run
+// commands and what the three parsers share.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct ScriptCommand {
+    enum class Kind { Start, PickAll, PickSegment, PickBox, Event, Confirm };
+    Kind kind = Kind::Start;
+    int number = 0;               // segment id or event code
+    double box[4] = {0, 0, 0, 0}; // x1 y1 x2 y2
+    std::string text;             // the command as written, trimmed
+};
+
+// One command; false with error naming it when it does not parse.
+bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::string& error);
+// Splits and parses a whole script; blank commands are skipped.
+bool ParseScript(std::string_view script, std::vector<ScriptCommand>& commands, std::string& error);
+// The commands' texts, trimmed, blanks left out.
+std::vector<std::string> SplitScript(std::string_view script);
+
+// The script an option gives: its text, or for @FILE the file's content.
+// False with error "FILE: ..." when the file cannot be read or is a folder.
+bool LoadScriptOption(const std::string& option, std::string& script, std::string& error);
+
+// Pieces the parsers share: blank-separated words, whole numbers, finite
+// numbers, names compared without regard to ASCII case.
+std::vector<std::string> ScriptWords(std::string_view text);
+bool ScriptInteger(const std::string& word, int& out);
+bool ScriptNumber(const std::string& word, double& out);
+bool SameName(std::string_view a, std::string_view b);
+
+// Splits a script and parses each command with parseOne(text, command,
+// error); stops at the first that does not parse. The one loop of all
+// three parsers.
+template <typename Command, typename ParseOne>
+bool ParseEachCommand(std::string_view script, std::vector<Command>& commands, std::string& error, ParseOne parseOne) {
+    commands.clear();
+    for (const std::string& text : SplitScript(script)) {
+        Command command;
+        if (!parseOne(text, command, error)) {
+            return false;
+        }
+        commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+} // namespace sim

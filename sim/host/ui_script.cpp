@@ -1,0 +1,106 @@
+#include "sim/host/ui_script.h"
+#include "sim/host/script.h"
+
+#include <optional>
+
+namespace sim {
+namespace {
+
+struct KeyName {
+    const char* name;
+    unsigned vk; // Win32 virtual-key codes, which the automation sends
+};
+
+constexpr KeyName kKeys[] = {
+    {"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"ESC", 0x1B},    {"SPACE", 0x20},
+    {"TAB", 0x09},    {"UP", 0x26},    {"DOWN", 0x28},   {"LEFT", 0x25},   {"RIGHT", 0x27},
+    {"HOME", 0x24},   {"END", 0x23},   {"BACK", 0x08},   {"DELETE", 0x2E},
+};
+
+std::optional<unsigned> VirtualKeyOf(const std::string& name) {
+    for (const KeyName& key : kKeys) {
+        if (SameName(key.name, name)) {
+            return key.vk;
+        }
+    }
+    // Letters and digits are their own codes.
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+        return static_cast<unsigned>(name[0]);
+    }
+    return std::nullopt;
+}
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) {
+        return "";
+    }
+    const size_t last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1);
+}
+
+bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& error) {
+    command.source = text;
+    const size_t space = text.find(' ');
+    command.verb = text.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
+    const auto takeId = [&]() {
+        const size_t gap = rest.find(' ');
+        const std::string idText = Trim(rest.substr(0, gap));
+        rest = gap == std::string::npos ? "" : rest.substr(gap + 1);
+        return ScriptInteger(idText, command.id);
+    };
+    const auto fail = [&](const char* why) {
+        error = "'" + text + "': " + why;
+        return false;
+    };
+    const std::string& verb = command.verb;
+    if (verb == "ok" || verb == "cancel" || verb == "close") {
+        if (!Trim(rest).empty()) {
+            return fail("takes no arguments");
+        }
+    } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste") {
+        if (!takeId() || !Trim(rest).empty()) {
+            return fail("needs one control id");
+        }
+    } else if (verb == "text" || verb == "type") {
+        if (!takeId()) {
+            return fail("needs a control id");
+        }
+        command.value = rest; // may be empty, may hold blanks
+    } else if (verb == "check") {
+        if (!takeId() || (Trim(rest) != "0" && Trim(rest) != "1")) {
+            return fail("needs a control id and 0 or 1");
+        }
+        command.value = Trim(rest);
+    } else if (verb == "key") {
+        command.value = Trim(rest);
+        const std::optional<unsigned> vk = VirtualKeyOf(command.value);
+        if (!vk) {
+            return fail("unknown key name");
+        }
+        command.virtualKey = *vk;
+    } else if (verb == "dump" || verb == "shot") {
+        command.value = Trim(rest);
+        if (command.value.empty()) {
+            return fail("needs a file name");
+        }
+    } else if (verb == "wait") {
+        int ms = 0;
+        if (!ScriptInteger(Trim(rest), ms) || ms < 0) {
+            return fail("needs milliseconds");
+        }
+        command.value = Trim(rest);
+    } else {
+        return fail("unknown command");
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseUiScript(std::string_view script, std::vector<UiCommand>& commands, std::string& error) {
+    return ParseEachCommand(script, commands, error, ParseUiCommand);
+}
+
+} // namespace sim

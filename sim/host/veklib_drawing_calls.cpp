@@ -1,0 +1,349 @@
+// The host library's calls on holes, figures and segments (see
+// veklib_calls.cpp for the rest).
+#include "sim/host/veklib_trace.h"
+
+using sim::CurrentHost;
+using sim::Host;
+using namespace sim::veklib_trace;
+
+extern "C" {
+
+int VekHolGetHoleId(ElementRef* element) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (element == nullptr) {
+            Violation(name, "element is null", "an ElementRef");
+            return Traced(name, "null", -1);
+        }
+        // The module hands the selection entry over swapped: {element, segment}.
+        const int elementId = element->first;
+        const int segmentId = element->second;
+        const auto args = [&] { return Pair(elementId, segmentId); };
+        Host& host = CurrentHost();
+        if (host.handedSelectionEntries.count(Host::PairKey(segmentId, elementId)) == 0) {
+            Violation(name, "element " + Pair(elementId, segmentId) + " is no selection entry handed out",
+                      "a selection entry's two numbers swapped, {second number, segment number}");
+        }
+        sim::Segment* owner = nullptr;
+        if (host.drawing.FindFigure(elementId, &owner) == nullptr || owner->id != segmentId) {
+            return Traced(name, args, -1);
+        }
+        const sim::Hole* hole = host.drawing.FindHoleOfSegment(segmentId);
+        return Traced(name, args, hole != nullptr ? hole->id : -1);
+    });
+}
+
+int VekHolGetHoleData(int holeId, HoleRecord* record) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const sim::Hole* hole = host.drawing.FindHole(holeId);
+        if (record == nullptr) {
+            Violation(name, "record is null", "a HoleRecord of 96 bytes");
+        }
+        if (record == nullptr || hole == nullptr || hole->fault == "read") {
+            return Traced(
+                name, [&] { return std::to_string(holeId); }, -1);
+        }
+        host.AllocateHoleRecord(*record, *hole);
+        return Traced(
+            name,
+            [&] {
+                return std::to_string(holeId) + ", {status " + std::to_string(record->status) + ", " +
+                       std::to_string(record->itemCount) + " items}";
+            },
+            0);
+    });
+}
+
+int VekHoleFreeHoleData(HoleRecord* record) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (record == nullptr) {
+            Violation(name, "record is null", "the HoleRecord VekHolGetHoleData filled");
+            return Traced(name, "null", -1);
+        }
+        return Traced(name, "record", CurrentHost().FreeHoleRecord(*record) ? 0 : -1);
+    });
+}
+
+int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        const auto args = [&] { return std::to_string(holeId) + ", " + std::to_string(capacity); };
+        if (capacity != 20) {
+            Violation(name, "capacity " + std::to_string(capacity), "20");
+        }
+        if (entries == nullptr) {
+            Violation(name, "entry buffer is null", "a buffer of 20 HoleSegmentEntry");
+        }
+        Host& host = CurrentHost();
+        const sim::Hole* hole = host.drawing.FindHole(holeId);
+        if (hole == nullptr || hole->fault == "segments" || (entries == nullptr && capacity > 0)) {
+            return Traced(name, args, -1);
+        }
+        const int count = std::min(static_cast<int>(hole->segments.size()), std::max(capacity, 0));
+        for (int i = 0; i < count; ++i) {
+            entries[i].value[0] = hole->segments[i];
+            entries[i].value[1] = hole->id;
+            host.handedSegmentEntries.insert(Host::PairKey(entries[i].value[0], entries[i].value[1]));
+        }
+        return Traced(name, args, count);
+    });
+}
+
+int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacity) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        if (entry == nullptr) {
+            Violation(name, "entry is null", "an entry VekHolGetHoleSegmentId filled");
+            return Traced(name, "null", 0);
+        }
+        const int segmentId = entry->value[0];
+        const int second = entry->value[1];
+        const auto args = [&] { return Pair(segmentId, second) + ", " + std::to_string(capacity); };
+        if (CurrentHost().handedSegmentEntries.count(Host::PairKey(segmentId, second)) == 0) {
+            Violation(name, "entry " + Pair(segmentId, second) + " was never handed out",
+                      "an entry VekHolGetHoleSegmentId filled, passed back unchanged");
+        }
+        if (capacity != 100) {
+            Violation(name, "capacity " + std::to_string(capacity), "100");
+        }
+        if (records == nullptr) {
+            Violation(name, "record buffer is null", "a buffer of 100 FigureRecord");
+        }
+        const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        if (segment == nullptr || segment->fault == "figures" || (records == nullptr && capacity > 0)) {
+            return Traced(name, args, 0);
+        }
+        if (segment->figures.empty() || segment->fault == "nofigures") {
+            return Traced(name, args, -1);
+        }
+        const int count = std::min(static_cast<int>(segment->figures.size()), std::max(capacity, 0));
+        for (int i = 0; i < count; ++i) {
+            const sim::Figure& figure = segment->figures[i];
+            records[i] = FigureRecord{};
+            records[i].type = figure.type;
+            std::copy(std::begin(figure.v), std::end(figure.v), records[i].v);
+        }
+        return Traced(name, args, count);
+    });
+}
+
+int VekSgmCreateSegment(int a, int b) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        CheckNotAfterSummary(name);
+        if (a != 0 || b != 0) {
+            Violation(name, "arguments " + std::to_string(a) + ", " + std::to_string(b), "0, 0");
+        }
+        Host& host = CurrentHost();
+        sim::Segment segment;
+        segment.id = host.NewId();
+        segment.created = std::make_pair(a, b);
+        const int id = host.drawing.AddSegment(std::move(segment)).id;
+        return Traced(
+            name, [&] { return std::to_string(a) + ", " + std::to_string(b); }, id);
+    });
+}
+
+namespace {
+
+sim::Figure FigureFrom(const FigureRecord& record, int id) {
+    sim::Figure figure;
+    figure.id = id;
+    figure.type = record.type;
+    std::copy(record.v, record.v + 4, figure.v);
+    return figure;
+}
+
+} // namespace
+
+int VekFigCreateFigure(int segmentId, FigureRecord* figure) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const auto args = [&] { return std::to_string(segmentId) + ", " + FigureText(figure); };
+        CheckNotAfterSummary(name);
+        sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
+        CheckFigureRecord(name, figure);
+        if (segment == nullptr || figure == nullptr) {
+            return Traced(name, args, -1);
+        }
+        const int id = host.NewId();
+        // NewId reads the drawing's index but never moves a segment: the pointer stays good.
+        segment->figures.push_back(FigureFrom(*figure, id));
+        host.drawing.NoteFigure(id, segmentId);
+        return Traced(name, args, id);
+    });
+}
+
+int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const auto args = [&] { return std::to_string(previousFigureId) + ", " + FigureText(figure); };
+        CheckNotAfterSummary(name);
+        sim::Segment* segment = nullptr;
+        size_t previous = 0;
+        const bool found = host.drawing.FindFigure(previousFigureId, &segment, &previous) != nullptr;
+        CheckModuleFigure(name, previousFigureId, found ? segment : nullptr);
+        CheckFigureRecord(name, figure);
+        if (figure == nullptr || !found) {
+            return Traced(name, args, -1);
+        }
+        const int id = host.NewId();
+        segment->figures.insert(segment->figures.begin() + static_cast<std::ptrdiff_t>(previous) + 1,
+                                FigureFrom(*figure, id));
+        host.drawing.NoteFigure(id, segment->id);
+        return Traced(name, args, id);
+    });
+}
+
+int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        CheckNotAfterSummary(name);
+        sim::Segment* owner = nullptr;
+        sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner);
+        CheckModuleFigure(name, figureId, figure != nullptr ? owner : nullptr);
+        if (attribute == nullptr) {
+            Violation(name, "pen record is null", "a LineAttribute");
+            return Traced(
+                name, [&] { return std::to_string(figureId) + ", null"; }, -1);
+        }
+        if (attribute->one != 1) {
+            Violation(name, "pen record field at 20 is " + std::to_string(attribute->one), "1");
+        }
+        const auto args = [&] {
+            return std::to_string(figureId) + ", {color " + std::to_string(attribute->color) + ", linetype " +
+                   std::to_string(attribute->lineType) + ", " + std::to_string(attribute->one) + "}";
+        };
+        if (figure == nullptr) {
+            return Traced(name, args, -1);
+        }
+        figure->color = attribute->color;
+        figure->linetype = attribute->lineType;
+        figure->penflag = attribute->one;
+        return Traced(name, args, 0);
+    });
+}
+
+int VekSgmChangeLayer(int segmentId, int layer) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(layer); };
+        CheckNotAfterSummary(name);
+        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
+        if (segment == nullptr) {
+            return Traced(name, args, -1);
+        }
+        segment->layer = layer;
+        return Traced(name, args, 0);
+    });
+}
+
+int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        const auto args = [&] {
+            std::string text = std::to_string(segmentId) + ", " + std::to_string(number);
+            if (value == nullptr) {
+                return text + ", null";
+            }
+            return text + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
+        };
+        CheckNotAfterSummary(name);
+        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        CheckModuleSegment(name, segmentId, segment);
+        if (value == nullptr) {
+            Violation(name, "attribute record is null", "an AttributeValue of kind 2 with a text");
+            return Traced(name, args, -1);
+        }
+        if (value->kind != kVekAttributeText) {
+            Violation(name, "attribute kind " + std::to_string(value->kind), "2 (text)");
+        }
+        CheckText(name, value->text);
+        // Text attributes are the only kind this host keeps.
+        if (segment == nullptr || value->kind != kVekAttributeText || value->text == nullptr) {
+            return Traced(name, args, -1);
+        }
+        const std::string_view text = value->text;
+        segment->attributes[number] = sim::IsAscii(text) ? std::string(text) : sim::Cp949ToUtf8(text);
+        segment->nullAttributes.erase(number);
+        return Traced(name, args, 0);
+    });
+}
+
+int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(number); };
+        sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        if (segment == nullptr) {
+            Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
+                      "a segment of the drawing (none is asked about once deleted)");
+        }
+        if (value == nullptr) {
+            Violation(name, "attribute record is null", "an AttributeValue to fill");
+        }
+        if (segment == nullptr || value == nullptr) {
+            return Traced(name, args, -1);
+        }
+        if (segment->nullAttributes.count(number) != 0) {
+            value->kind = kVekAttributeText;
+            value->text = nullptr;
+            return Traced(
+                name, [&] { return args() + ", {2, null}"; }, 0);
+        }
+        const auto found = segment->attributes.find(number);
+        if (found == segment->attributes.end()) {
+            return Traced(name, args, -1);
+        }
+        value->kind = kVekAttributeText;
+        value->text = host.AttributeText(segmentId, number, found->second);
+        return Traced(
+            name, [&] { return args() + ", {2, " + Quoted(value->text) + "}"; }, 0);
+    });
+}
+
+int VekElmGetType(int element) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        const sim::Figure* figure = CurrentHost().drawing.FindFigure(element);
+        return Traced(
+            name, [&] { return std::to_string(element); }, figure != nullptr ? figure->type : -1);
+    });
+}
+
+int VekElmGetSegment(int element) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        sim::Segment* owner = nullptr;
+        CurrentHost().drawing.FindFigure(element, &owner);
+        return Traced(
+            name, [&] { return std::to_string(element); }, owner != nullptr ? owner->id : -1);
+    });
+}
+
+int VekSgmDeleteSegment(int segmentId) {
+    const char* const name = __func__;
+    return Guarded(name, [&] {
+        Host& host = CurrentHost();
+        const auto args = [&] { return std::to_string(segmentId); };
+        // Marks the slot only, and the holes forget the segment: a pass of
+        // deletes never moves the rest of the drawing.
+        if (!host.drawing.RemoveSegment(segmentId)) {
+            Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
+                      "a segment of the drawing, deleted once");
+            return Traced(name, args, -1);
+        }
+        host.ForgetSegment(segmentId);
+        return Traced(name, args, 0);
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,30 @@
+// Screen pixels of a window's rectangle, and the picture as a PNG file's
+// bytes (written by stb_image_write).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb; // top-down rows, 3 bytes per pixel
+
+    // As a COLORREF: red in the lowest byte.
+    uint32_t At(int x, int y) const noexcept {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        return static_cast<uint32_t>(rgb[i]) | static_cast<uint32_t>(rgb[i + 1]) << 8 |
+               static_cast<uint32_t>(rgb[i + 2]) << 16;
+    }
+    bool Contains(int x, int y) const noexcept { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+// Copies what the screen shows inside rect (screen coordinates); what lies
+// off the screen stays black. (A copy that reaches past the screen's edge
+// gives nothing at all under Wine.)
+bool CaptureScreen(const RECT& rect, RgbImage& image);
+
+// An 8-bit RGB PNG, every row unfiltered.
+std::string EncodePng(const RgbImage& image);

@@ -1,0 +1,5 @@
+// The one translation unit that holds stb_image_write's code; only the
+// writing to memory is used.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>

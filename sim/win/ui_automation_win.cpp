@@ -1,0 +1,608 @@
+// The --ui automation: a second thread that drives the module's real
+// dialogs with real window messages, one command at a time, each on the
+// dialog in front.
+#include "sim/host/ui_automation.h"
+#include "sim/host/ui_script.h"
+#include "sim/win/screen_shot.h"
+#include "sim/win/win_text.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a dialog may take to appear, or to take in a command.
+constexpr auto kDialogWait = std::chrono::seconds(15);
+constexpr auto kPoll = std::chrono::milliseconds(5);
+
+std::string ClassOf(HWND window) {
+    wchar_t name[128] = {};
+    ::GetClassNameW(window, name, 128);
+    return Utf8FromWide(name);
+}
+
+std::string TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+        return {};
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                          5000, &copied);
+    text.resize(static_cast<size_t>(copied));
+    return Utf8FromWide(text);
+}
+
+// ---- Which message the dialog's thread has taken from its queue ----
+//
+// A marker posted behind an action is taken from the queue only once the
+// action's messages have been handled, or by the loop of a dialog that the
+// action opened; a message hook on that thread sees it go.
+
+// Numbered across all runs of the automation in the process, as the hook's record is.
+std::atomic<unsigned long long> gMarkersPosted{0};
+std::atomic<unsigned long long> gMarkerSeen{0};
+UINT gMarkerMessage = 0;
+
+LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    if (code >= 0 && wParam == PM_REMOVE) {
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg->message == gMarkerMessage && msg->wParam > gMarkerSeen.load()) {
+            gMarkerSeen.store(msg->wParam);
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct FoundDialog {
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindFrontDialog(HWND window, LPARAM param) noexcept {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) || !::IsWindowEnabled(window) ||
+        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
+        return TRUE;
+    }
+    reinterpret_cast<FoundDialog*>(param)->window = window;
+    return FALSE; // the first in z-order is in front
+}
+
+// The visible, enabled top-level dialog of this process that is in front.
+HWND FrontDialog() {
+    FoundDialog found;
+    ::EnumWindows(FindFrontDialog, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
+BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) noexcept {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
+        return TRUE;
+    }
+    reinterpret_cast<FoundDialog*>(param)->window = window;
+    return FALSE;
+}
+
+// A visible dialog of this process, enabled or not.
+HWND AnyOpenDialog() {
+    FoundDialog found;
+    ::EnumWindows(FindOpenDialog, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
+struct HiddenDialogs {
+    HWND except;
+    bool any = false;
+};
+
+BOOL CALLBACK FindHiddenDialog(HWND window, LPARAM param) noexcept {
+    auto* search = reinterpret_cast<HiddenDialogs*>(param);
+    if (window != search->except && !::IsWindowVisible(window) && ::lstrcmpiA(ClassOf(window).c_str(), "#32770") == 0) {
+        search->any = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool Gone(HWND window) { return !::IsWindow(window) || !::IsWindowVisible(window); }
+
+class Automation {
+  public:
+    std::vector<UiCommand> commands;
+    std::atomic<bool> hostDone{false};
+    std::string error;
+    std::thread thread;
+
+    void Run() noexcept {
+        try {
+            bool ranAll = true;
+            for (const UiCommand& command : commands) {
+                if (!RunCommand(command)) {
+                    ranAll = false;
+                    break;
+                }
+            }
+            if (ranAll) {
+                AwaitTheHostWithoutDialogs();
+            }
+        } catch (...) {
+            error = "internal error";
+        }
+        if (!error.empty()) {
+            CancelUntilTheHostIsDone();
+        }
+        for (auto& [thread, hook] : mHooks) {
+            ::UnhookWindowsHookEx(hook);
+        }
+        mHooks.clear();
+    }
+
+  private:
+    std::map<DWORD, HHOOK> mHooks;
+    std::map<HINSTANCE, std::vector<std::pair<int, std::vector<uint32_t>>>> mModuleBitmaps;
+
+    // After a failed command the rest of the script cannot run: dialogs are
+    // cancelled, so the host gets to its end and reports the failure instead
+    // of waiting for ever.
+    void CancelUntilTheHostIsDone() {
+        while (!hostDone.load()) {
+            HWND dialog = FrontDialog();
+            if (dialog == nullptr) {
+                std::this_thread::sleep_for(kPoll);
+                continue;
+            }
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            AwaitAction(dialog);
+        }
+    }
+
+    // Nothing would answer a dialog that is open after the script's end:
+    // the run fails at once, naming it, instead of waiting for ever.
+    void AwaitTheHostWithoutDialogs() {
+        while (!hostDone.load()) {
+            if (HWND dialog = AnyOpenDialog()) {
+                error = "the script ended while the dialog \"" + TextOf(dialog) + "\" is still open";
+                return;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+
+    bool Fail(const UiCommand& command, const std::string& why) {
+        error = "'" + command.source + "': " + why;
+        return false;
+    }
+
+    void EnsureHook(HWND window) {
+        const DWORD threadId = ::GetWindowThreadProcessId(window, nullptr);
+        if (mHooks.count(threadId) == 0) {
+            HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, threadId);
+            if (hook != nullptr) {
+                mHooks[threadId] = hook;
+            }
+        }
+    }
+
+    // Waits until the dialog's thread has handled what is in its queue so
+    // far, or the dialog went away. false on a timeout.
+    bool Settle(HWND dialog) {
+        EnsureHook(dialog);
+        const unsigned long long marker = ++gMarkersPosted;
+        if (!::PostMessageW(dialog, gMarkerMessage, static_cast<WPARAM>(marker), 0)) {
+            return Gone(dialog);
+        }
+        const auto deadline = Clock::now() + kDialogWait;
+        while (gMarkerSeen.load() < marker) {
+            if (Gone(dialog)) {
+                return true;
+            }
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        return true;
+    }
+
+    // After an action: the dialog handled it (or closed), and a dialog that
+    // it opened is on screen.
+    bool AwaitAction(HWND dialog) {
+        if (!Settle(dialog)) {
+            return false;
+        }
+        const DWORD threadId = ::GetWindowThreadProcessId(dialog, nullptr);
+        const auto deadline = Clock::now() + kDialogWait;
+        for (;;) {
+            HiddenDialogs search{dialog};
+            ::EnumThreadWindows(threadId, FindHiddenDialog, reinterpret_cast<LPARAM>(&search));
+            if (!search.any) {
+                return true;
+            }
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+
+    // The dialog in front once its thread is idle; null when none came.
+    HWND WaitForDialog() {
+        const auto deadline = Clock::now() + kDialogWait;
+        for (;;) {
+            HWND dialog = FrontDialog();
+            if (dialog != nullptr) {
+                if (Settle(dialog) && FrontDialog() == dialog) {
+                    return dialog;
+                }
+                if (Clock::now() > deadline) {
+                    return nullptr;
+                }
+                continue;
+            }
+            // The host's script has ended: no dialog can come any more.
+            if (hostDone.load() || Clock::now() > deadline) {
+                return nullptr;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+
+    bool RunCommand(const UiCommand& command) {
+        if (command.verb == "wait") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(command.value)));
+            return true;
+        }
+        HWND dialog = WaitForDialog();
+        if (dialog == nullptr) {
+            return Fail(command, "no dialog came");
+        }
+        const std::string& verb = command.verb;
+        if (verb == "ok" || verb == "cancel") {
+            HWND button = ::GetDlgItem(dialog, verb == "ok" ? IDOK : IDCANCEL);
+            if (button == nullptr) {
+                return Fail(command, "the dialog has no such button");
+            }
+            ::PostMessageW(button, BM_CLICK, 0, 0);
+            return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+        }
+        if (verb == "close") {
+            ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+        }
+        if (verb == "dump") {
+            return WriteWholeFile(command.value, Dump(dialog)) || Fail(command, "cannot write the file");
+        }
+        if (verb == "shot") {
+            return Shot(dialog, command);
+        }
+        if (verb == "key") {
+            return Key(command, dialog, command.virtualKey);
+        }
+
+        HWND control = ::GetDlgItem(dialog, command.id);
+        if (control == nullptr) {
+            return Fail(command, "no control with this id");
+        }
+        if (const char* why = Unreachable(control)) {
+            return Fail(command, "control " + std::to_string(command.id) + why);
+        }
+        const bool notifyStatic = ::lstrcmpiA(ClassOf(control).c_str(), "Static") == 0 &&
+                                  (::GetWindowLongW(control, GWL_STYLE) & SS_NOTIFY) != 0;
+        const bool button = ::lstrcmpiA(ClassOf(control).c_str(), "Button") == 0;
+        if ((verb == "click" || verb == "dblclick" || verb == "check") && !notifyStatic && !button) {
+            return Fail(command, "the control is neither a button nor a static that notifies clicks");
+        }
+        const auto notify = [&](WORD code) {
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(command.id, code), reinterpret_cast<LPARAM>(control));
+        };
+        // A static that notifies gets what its click would send to the
+        // dialog, through the queue as the click would come.
+        if (verb == "click") {
+            if (notifyStatic) {
+                notify(STN_CLICKED);
+            } else {
+                ::PostMessageW(control, BM_CLICK, 0, 0);
+            }
+        } else if (verb == "dblclick") {
+            // What a double click sends: the click, then the double click.
+            if (notifyStatic) {
+                notify(STN_CLICKED);
+                notify(STN_DBLCLK);
+            } else {
+                ::PostMessageW(control, BM_CLICK, 0, 0);
+                ::PostMessageW(control, BM_CLICK, 0, 0);
+            }
+        } else if (verb == "text") {
+            const std::wstring text = WideFromUtf8(command.value);
+            DWORD_PTR result = 0;
+            if (!::SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                       5000, &result)) {
+                return Fail(command, "the control did not take the text");
+            }
+        } else if (verb == "type") {
+            // The keyboard's characters, into the control that has the focus.
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                  5000, &result);
+            for (const wchar_t ch : WideFromUtf8(command.value)) {
+                ::PostMessageW(control, WM_CHAR, ch, 1);
+            }
+        } else if (verb == "paste") {
+            // What the edit's own context menu does with "Paste".
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                  5000, &result);
+            ::PostMessageW(control, WM_PASTE, 0, 0);
+        } else if (verb == "check") {
+            DWORD_PTR state = 0;
+            ::SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+            const bool want = command.value == "1";
+            if ((state == BST_CHECKED) == want) {
+                return true;
+            }
+            // A click, so that the dialog's handler runs as for the user.
+            ::PostMessageW(control, BM_CLICK, 0, 0);
+        } else if (verb == "focus") {
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                  5000, &result);
+        }
+        return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+    }
+
+    // Why a user could not reach the control (null when they could).
+    static const char* Unreachable(HWND control) {
+        if (!::IsWindowVisible(control)) {
+            return " is hidden: a user cannot reach it";
+        }
+        if (!::IsWindowEnabled(control)) {
+            return " is disabled: a user cannot reach it";
+        }
+        return nullptr;
+    }
+
+    bool Key(const UiCommand& command, HWND dialog, UINT vk) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        HWND target = dialog;
+        if (::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus != nullptr) {
+            target = info.hwndFocus;
+        }
+        if (const char* why = Unreachable(target)) {
+            return Fail(command, "the focused control " + std::to_string(::GetDlgCtrlID(target)) + why);
+        }
+        const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+        const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
+        const LPARAM up = down | 1LL << 30 | 1LL << 31;
+        ::PostMessageW(target, WM_KEYDOWN, vk, down);
+        ::PostMessageW(target, WM_KEYUP, vk, up);
+        return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+    }
+
+    static std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int& width, int& height) {
+        BITMAP info{};
+        if (::GetObjectW(bitmap, sizeof info, &info) == 0) {
+            return {};
+        }
+        width = info.bmWidth;
+        height = info.bmHeight;
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+        HDC screen = ::GetDC(nullptr);
+        const int rows =
+            ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+        ::ReleaseDC(nullptr, screen);
+        if (rows != height) {
+            return {};
+        }
+        for (uint32_t& p : pixels) {
+            p &= 0x00FFFFFF;
+        }
+        pixels.push_back(static_cast<uint32_t>(width)); // the size takes part in the comparison
+        return pixels;
+    }
+
+    static BOOL CALLBACK CollectBitmapId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) noexcept {
+        if (IS_INTRESOURCE(name)) {
+            reinterpret_cast<std::vector<int>*>(param)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+        }
+        return TRUE;
+    }
+
+    // Which bitmap resource of the dialog's module the image shows: its
+    // pixels are compared with each of the module's bitmaps. 0 for none.
+    int IdentifyImage(HINSTANCE module, HBITMAP image) {
+        auto found = mModuleBitmaps.find(module);
+        if (found == mModuleBitmaps.end()) {
+            std::vector<int> ids;
+            const LPCWSTR bitmapType = MAKEINTRESOURCEW(2);
+            ::EnumResourceNamesW(module, bitmapType, CollectBitmapId, reinterpret_cast<LONG_PTR>(&ids));
+            std::vector<std::pair<int, std::vector<uint32_t>>> bitmaps;
+            for (int id : ids) {
+                HBITMAP loaded = ::LoadBitmapW(module, MAKEINTRESOURCEW(id));
+                if (loaded != nullptr) {
+                    int w = 0;
+                    int h = 0;
+                    bitmaps.emplace_back(id, PixelsOf(loaded, w, h));
+                    ::DeleteObject(loaded);
+                }
+            }
+            found = mModuleBitmaps.emplace(module, std::move(bitmaps)).first;
+        }
+        int w = 0;
+        int h = 0;
+        const std::vector<uint32_t> pixels = PixelsOf(image, w, h);
+        if (pixels.empty()) {
+            return 0;
+        }
+        for (const auto& [id, known] : found->second) {
+            if (known == pixels) {
+                return id;
+            }
+        }
+        return 0;
+    }
+
+    std::string Dump(HWND dialog) {
+        using Json = nlohmann::ordered_json;
+        const auto rectJson = [](const RECT& r) { return Json::array({r.left, r.top, r.right, r.bottom}); };
+        const auto windowRect = [&](HWND window) {
+            RECT r{};
+            ::GetWindowRect(window, &r);
+            return rectJson(r);
+        };
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
+        const auto module = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+
+        // The window tree around the dialog, as another program would see it.
+        HWND owner = ::GetWindow(dialog, GW_OWNER);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+        const auto handleJson = [](HWND window) { return reinterpret_cast<uintptr_t>(window); };
+        Json out = {{"class", ClassOf(dialog)},
+                    {"title", TextOf(dialog)},
+                    {"rect", windowRect(dialog)},
+                    {"handle", handleJson(dialog)},
+                    {"enabled", ::IsWindowEnabled(dialog) != FALSE},
+                    {"foreground", ::GetForegroundWindow() == dialog},
+                    {"owner", handleJson(owner)},
+                    {"ownerTitle", owner != nullptr ? TextOf(owner) : ""},
+                    {"ownerEnabled", owner != nullptr && ::IsWindowEnabled(owner)},
+                    {"ownerRect", owner != nullptr ? windowRect(owner) : Json()},
+                    {"workArea", rectJson(monitor.rcWork)},
+                    {"controls", Json::array()}};
+        for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const std::string cls = ClassOf(child);
+            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+            Json checked;
+            const LONG buttonType = style & BS_TYPEMASK;
+            if (::lstrcmpiA(cls.c_str(), "Button") == 0 &&
+                (buttonType == BS_CHECKBOX || buttonType == BS_AUTOCHECKBOX || buttonType == BS_3STATE ||
+                 buttonType == BS_AUTO3STATE || buttonType == BS_RADIOBUTTON || buttonType == BS_AUTORADIOBUTTON)) {
+                DWORD_PTR state = 0;
+                ::SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+                checked = state == BST_CHECKED;
+            }
+            Json image;
+            if (::lstrcmpiA(cls.c_str(), "Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) {
+                DWORD_PTR handle = 0;
+                ::SendMessageTimeoutW(child, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, 5000, &handle);
+                if (handle != 0) {
+                    image = IdentifyImage(module, reinterpret_cast<HBITMAP>(handle));
+                }
+            }
+            Json selection;
+            if (::lstrcmpiA(cls.c_str(), "Edit") == 0) {
+                DWORD start = 0;
+                DWORD end = 0;
+                ::SendMessageTimeoutW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                      reinterpret_cast<LPARAM>(&end), SMTO_ABORTIFHUNG, 5000, nullptr);
+                selection = Json::array({start, end});
+            }
+            out["controls"].push_back({{"id", ::GetDlgCtrlID(child)},
+                                       {"class", cls},
+                                       {"text", TextOf(child)},
+                                       {"enabled", ::IsWindowEnabled(child) != FALSE},
+                                       {"visible", ::IsWindowVisible(child) != FALSE},
+                                       {"checked", checked},
+                                       {"image", image},
+                                       {"focused", info.hwndFocus == child},
+                                       {"selection", selection},
+                                       {"style", static_cast<unsigned long>(style)},
+                                       {"rect", windowRect(child)}});
+        }
+        // A text that is no valid UTF-8 would make the dump fail: replaced, shown.
+        return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    }
+
+    bool Shot(HWND dialog, const UiCommand& command) {
+        // Wine copies a window's pixels to the screen when its thread idles;
+        // take the picture once two in a row agree.
+        RgbImage previous;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            if (!Settle(dialog) || Gone(dialog)) {
+                return Fail(command, "the dialog went away");
+            }
+            RECT rect{};
+            ::GetWindowRect(dialog, &rect);
+            RgbImage image;
+            if (!CaptureScreen(rect, image)) {
+                return Fail(command, "cannot read the screen");
+            }
+            if (attempt > 0 && image.width == previous.width && image.height == previous.height &&
+                image.rgb == previous.rgb) {
+                return WriteWholeFile(command.value, EncodePng(image)) || Fail(command, "cannot write the file");
+            }
+            previous = std::move(image);
+        }
+        return WriteWholeFile(command.value, EncodePng(previous)) || Fail(command, "cannot write the file");
+    }
+};
+
+std::unique_ptr<Automation> gAutomation;
+
+} // namespace
+
+bool StartUiAutomation(const std::string& script, std::string& error) {
+    std::vector<UiCommand> commands;
+    if (!ParseUiScript(script, commands, error)) {
+        return false;
+    }
+    if (gAutomation != nullptr) {
+        error = "the dialog automation runs already";
+        return false;
+    }
+    if (gMarkerMessage == 0) {
+        gMarkerMessage = ::RegisterWindowMessageW(L"VekHostUiAutomationMarker");
+    }
+    gAutomation = std::make_unique<Automation>();
+    gAutomation->commands = std::move(commands);
+    gAutomation->thread = std::thread([automation = gAutomation.get()] { automation->Run(); });
+    error.clear();
+    return true;
+}
+
+bool FinishUiAutomation(std::string& error) {
+    if (gAutomation == nullptr) {
+        error = "the dialog automation was not started";
+        return false;
+    }
+    gAutomation->hostDone.store(true);
+    gAutomation->thread.join();
+    error = gAutomation->error;
+    gAutomation.reset();
+    return error.empty();
+}
+
+} // namespace sim

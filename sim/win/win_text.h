@@ -1,0 +1,24 @@
+// The host's Win32 text and file helpers, in one place: UTF-16 conversion
+// for the entry points, paths as scripts write them, whole files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+// Between a code page's narrow text and UTF-16 (CP_UTF8 is 65001).
+std::wstring WideFromCodePage(unsigned codePage, std::string_view text);
+std::string CodePageFromWide(unsigned codePage, std::wstring_view wide);
+
+std::wstring WideFromUtf8(std::string_view utf8);
+std::string Utf8FromWide(std::wstring_view wide);
+// The folder of the running program, without a trailing backslash.
+std::wstring ProgramFolder();
+
+// Script paths may be Unix paths; under Wine the root is drive Z:.
+std::wstring WindowsPath(const std::string& utf8Path);
+bool WriteWholeFile(const std::string& utf8Path, const std::string& data);
+bool ReadWholeFile(const std::string& utf8Path, std::string& data);
+
+} // namespace sim

@@ -1,0 +1,399 @@
+#include "sim/drawing/palette.h"
+#include "sim/win/win_text.h"
+#include "sim/win/window_paint.h"
+#include "ui/dc_guards.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace sim {
+namespace {
+
+constexpr COLORREF kBackground = RGB(0x15, 0x18, 0x1d);
+constexpr COLORREF kPanelFill = RGB(0x1c, 0x20, 0x26);
+constexpr COLORREF kStatusFill = RGB(0x0d, 0x0f, 0x12);
+constexpr COLORREF kRule = RGB(0x3a, 0x3f, 0x47);
+constexpr COLORREF kText = RGB(0xd8, 0xdd, 0xe4);
+constexpr COLORREF kDimText = RGB(0x8a, 0x90, 0x99);
+constexpr COLORREF kPromptText = RGB(0xff, 0xff, 0xff);
+constexpr COLORREF kErrorText = RGB(0xff, 0x70, 0x70);
+constexpr COLORREF kHighlight = RGB(0xff, 0xb0, 0x00);
+constexpr COLORREF kHoleGrey = RGB(0x8a, 0x90, 0x99);
+
+// SaveDC / RestoreDC: whatever was selected inside goes back out.
+class SavedDc {
+  public:
+    explicit SavedDc(HDC dc) noexcept : mDc(dc), mState(::SaveDC(dc)) {}
+    ~SavedDc() {
+        if (mState != 0) {
+            ::RestoreDC(mDc, mState);
+        }
+    }
+    SavedDc(const SavedDc&) = delete;
+    SavedDc& operator=(const SavedDc&) = delete;
+
+  private:
+    HDC mDc;
+    int mState;
+};
+
+// ---- Colours and line types, from the host palette ----
+
+// A colour number outside the host's sixteen: loud, as in the SVG picture.
+constexpr COLORREF kUnknownColor = RGB(0xff, 0x00, 0xff);
+
+COLORREF DisplayColor(int hostColor) {
+    const std::optional<HostRgb> rgb = HostDisplayColor(hostColor);
+    return rgb ? RGB(rgb->red, rgb->green, rgb->blue) : kUnknownColor;
+}
+
+COLORREF Blend(COLORREF over, COLORREF under, double alpha) {
+    const auto mix = [&](int a, int b) { return static_cast<int>(std::lround(a * alpha + b * (1 - alpha))); };
+    return RGB(mix(GetRValue(over), GetRValue(under)), mix(GetGValue(over), GetGValue(under)),
+               mix(GetBValue(over), GetBValue(under)));
+}
+
+// The host's dash patterns, 1.2 times longer on screen as in the SVG picture.
+std::vector<DWORD> DashPattern(int lineType) {
+    std::vector<DWORD> out;
+    for (const int px : HostDashPattern(lineType)) {
+        out.push_back(static_cast<DWORD>(std::max(1L, std::lround(px * 1.2))));
+    }
+    return out;
+}
+
+class PenCache {
+  public:
+    HPEN Get(COLORREF color, int lineType, int width) {
+        const auto key = std::make_tuple(color, lineType, width);
+        auto found = mPens.find(key);
+        if (found == mPens.end()) {
+            LOGBRUSH brush{BS_SOLID, color, 0};
+            const std::vector<DWORD> dashes = DashPattern(lineType);
+            HPEN pen = nullptr;
+            if (dashes.empty()) {
+                pen = ::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                     static_cast<DWORD>(width), &brush, 0, nullptr);
+            } else {
+                pen =
+                    ::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_ROUND,
+                                   static_cast<DWORD>(width), &brush, static_cast<DWORD>(dashes.size()), dashes.data());
+            }
+            found = mPens.emplace(key, UniqueGdi(pen)).first;
+        }
+        return static_cast<HPEN>(found->second.get());
+    }
+
+  private:
+    std::map<std::tuple<COLORREF, int, int>, UniqueGdi> mPens;
+};
+
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "  /  ";
+        } else if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Fixed(double value, int digits) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
+    return buffer;
+}
+
+class Painter {
+  public:
+    explicit Painter(const PaintState& state) : mState(state) {}
+
+    // wide: the pen is several pixels wide; circles then go as polygons,
+    // which Wine draws smoother than a wide ellipse.
+    void DrawFigure(HDC dc, const Figure& f, const RECT& area, bool wide = false) const {
+        const double left = area.left - 8;
+        const double top = area.top - 8;
+        const double right = area.right + 8;
+        const double bottom = area.bottom + 8;
+        if (f.type == 1) {
+            double x1 = mState.view.ClientX(f.v[0]);
+            double y1 = mState.view.ClientY(f.v[1]);
+            double x2 = mState.view.ClientX(f.v[2]);
+            double y2 = mState.view.ClientY(f.v[3]);
+            if (ClipLine(x1, y1, x2, y2, left, top, right, bottom)) {
+                ::MoveToEx(dc, static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)), nullptr);
+                ::LineTo(dc, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)));
+            }
+            return;
+        }
+        const double cx = mState.view.ClientX(f.v[0]);
+        const double cy = mState.view.ClientY(f.v[1]);
+        const double r = f.v[2] * mState.view.scale;
+        if (cx + r < left || cx - r > right || cy + r < top || cy - r > bottom) {
+            return;
+        }
+        if (wide && r < 20000) {
+            const int corners = std::clamp(static_cast<int>(r), 24, 720);
+            std::vector<POINT> ring;
+            for (int i = 0; i <= corners; ++i) {
+                const double a = 2 * std::numbers::pi * i / corners;
+                ring.push_back(POINT{static_cast<LONG>(std::lround(cx + r * std::cos(a))),
+                                     static_cast<LONG>(std::lround(cy - r * std::sin(a)))});
+            }
+            ::Polyline(dc, ring.data(), static_cast<int>(ring.size()));
+            return;
+        }
+        if (r < 20000) {
+            ::Ellipse(dc, static_cast<int>(std::lround(cx - r)), static_cast<int>(std::lround(cy - r)),
+                      static_cast<int>(std::lround(cx + r)) + 1, static_cast<int>(std::lround(cy + r)) + 1);
+            return;
+        }
+        // A circle far larger than the window: its visible chords only.
+        constexpr int kChords = 2048;
+        for (int i = 0; i < kChords; ++i) {
+            const double a0 = 2 * std::numbers::pi * i / kChords;
+            const double a1 = 2 * std::numbers::pi * (i + 1) / kChords;
+            double x1 = cx + r * std::cos(a0);
+            double y1 = cy - r * std::sin(a0);
+            double x2 = cx + r * std::cos(a1);
+            double y2 = cy - r * std::sin(a1);
+            if (ClipLine(x1, y1, x2, y2, left, top, right, bottom)) {
+                ::MoveToEx(dc, static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)), nullptr);
+                ::LineTo(dc, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)));
+            }
+        }
+    }
+
+    void DrawDrawing(HDC dc) const {
+        const RECT area = DrawingArea();
+        PenCache pens; // declared before the saved state: deselected before deleted
+        const SavedDc saved(dc);
+        ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+        ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+        const std::set<int> holeSegments = HoleSegments();
+        std::set<int> selected;
+        for (const SelectionEntry& entry : mState.host.selection) {
+            selected.insert(entry.second);
+        }
+        // The selection glows under the figures.
+        ::SelectObject(dc, pens.Get(kHighlight, 0, 6));
+        for (const Segment& segment : mState.host.drawing.segments) {
+            for (const Figure& f : segment.figures) {
+                if (selected.count(f.id) != 0 && Drawable(f)) {
+                    DrawFigure(dc, f, area, true);
+                }
+            }
+        }
+        std::set<int> layers;
+        for (const Segment& segment : mState.host.drawing.segments) {
+            layers.insert(segment.layer);
+        }
+        const COLORREF holeColor = Blend(kHoleGrey, kBackground, 0.6);
+        for (const int layer : layers) {
+            for (const Segment& segment : mState.host.drawing.segments) {
+                if (segment.layer != layer) {
+                    continue;
+                }
+                const bool hole = holeSegments.count(segment.id) != 0;
+                for (const Figure& f : segment.figures) {
+                    if (!Drawable(f)) {
+                        continue;
+                    }
+                    ::SelectObject(dc, hole ? pens.Get(holeColor, f.linetype, 1)
+                                            : pens.Get(DisplayColor(f.color), f.linetype, 2));
+                    DrawFigure(dc, f, area);
+                }
+            }
+        }
+    }
+
+    void DrawBand(HDC dc) const {
+        if (!mState.band) {
+            return;
+        }
+        const UniqueGdi pen(::CreatePen(PS_DOT, 1, RGB(0xff, 0xff, 0xff)));
+        const SavedDc saved(dc);
+        ::SelectObject(dc, pen.get());
+        ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+        ::SetBkMode(dc, TRANSPARENT);
+        ::Rectangle(dc, std::min(mState.dragStart.x, mState.dragNow.x), std::min(mState.dragStart.y, mState.dragNow.y),
+                    std::max(mState.dragStart.x, mState.dragNow.x) + 1,
+                    std::max(mState.dragStart.y, mState.dragNow.y) + 1);
+    }
+
+    void Text(HDC dc, const std::string& utf8, RECT rect, COLORREF color, UINT align = DT_LEFT) const {
+        const std::wstring text = WideFromUtf8(utf8);
+        ::SetTextColor(dc, color);
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+                    align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+
+    void Swatch(HDC dc, PenCache& pens, int x, int y, COLORREF color, int width) const {
+        ::SelectObject(dc, pens.Get(color, 0, width));
+        ::MoveToEx(dc, x, y, nullptr);
+        ::LineTo(dc, x + 18, y);
+    }
+
+    void DrawPanel(HDC dc) const {
+        const RECT client = ClientRect();
+        const RECT area = DrawingArea();
+        const RECT panel{area.right, client.top, client.right, area.bottom};
+        FillSolidRect(dc, panel, kPanelFill);
+        FillSolidRect(dc, RECT{panel.left, panel.top, panel.left + 1, panel.bottom}, kRule);
+        PenCache pens;
+        const SavedDc saved(dc);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SelectObject(dc, mState.boldFont);
+        const int left = panel.left + 12;
+        int y = panel.top + 10;
+        const auto row = [&](const std::string& text, COLORREF color, int indent = 0) {
+            Text(dc, text, RECT{left + indent, y, panel.right - 8, y + 18}, color);
+            y += 18;
+        };
+        row("Layers", kText);
+        ::SelectObject(dc, mState.font);
+        // Per layer: its figures and the display colours they use.
+        const std::set<int> holeSegments = HoleSegments();
+        std::map<int, std::pair<size_t, std::set<int>>> layers;
+        bool holeGeometry = false;
+        for (const Segment& segment : mState.host.drawing.segments) {
+            auto& [count, colors] = layers[segment.layer];
+            count += segment.figures.size();
+            for (const Figure& f : segment.figures) {
+                if (holeSegments.count(segment.id) != 0) {
+                    holeGeometry = true;
+                } else {
+                    colors.insert(f.color);
+                }
+            }
+        }
+        for (const auto& [layer, info] : layers) {
+            if (y > panel.bottom - 190) {
+                row("...", kDimText);
+                break;
+            }
+            // The colours of the layer's own figures, right-aligned on its row.
+            int x = panel.right - 10 - 22 * static_cast<int>(std::min<size_t>(info.second.size(), 3));
+            const int textRight = x - 4;
+            for (const int color : info.second) {
+                if (x > panel.right - 30) {
+                    break;
+                }
+                Swatch(dc, pens, x, y + 9, DisplayColor(color), 3);
+                x += 22;
+            }
+            Text(dc,
+                 "layer " + std::to_string(layer) + ": " + std::to_string(info.first) +
+                     (info.first == 1 ? " figure" : " figures"),
+                 RECT{left, y, textRight, y + 18}, kText);
+            y += 18;
+        }
+        y += 6;
+        if (holeGeometry) {
+            Swatch(dc, pens, left, y + 9, Blend(kHoleGrey, kBackground, 0.6), 2);
+            row("hole geometry", kDimText, 26);
+        }
+        Swatch(dc, pens, left, y + 9, kHighlight, 5);
+        row("selected", kDimText, 26);
+        y += 10;
+        ::SelectObject(dc, mState.boldFont);
+        row("Keys", kText);
+        ::SelectObject(dc, mState.font);
+        for (const char* help :
+             {"left drag: pick by band", "click: pick a segment", "Ctrl+A: pick all", "Enter, right click: confirm",
+              "Esc: clear the selection", "wheel: zoom at cursor", "right/middle drag: pan", "F, Home: fit"}) {
+            row(help, kDimText);
+        }
+    }
+
+    void DrawStatus(HDC dc) const {
+        const RECT client = ClientRect();
+        const RECT status{client.left, client.bottom - kStatusHeight, client.right, client.bottom};
+        FillSolidRect(dc, status, kStatusFill);
+        FillSolidRect(dc, RECT{status.left, status.top, status.right, status.top + 1}, kRule);
+        const SavedDc saved(dc);
+        ::SetBkMode(dc, TRANSPARENT);
+        const int left = status.left + 10;
+        const int right = status.right - 10;
+        const int split = status.left + (status.right - status.left) * 62 / 100;
+        int y = status.top + 4;
+
+        size_t figures = 0;
+        for (const Segment& segment : mState.host.drawing.segments) {
+            figures += segment.figures.size();
+        }
+        ::SelectObject(dc, mState.boldFont);
+        Text(dc, mState.prompt.empty() ? "(no prompt)" : mState.prompt, RECT{left, y, split, y + kStatusRow},
+             kPromptText);
+        ::SelectObject(dc, mState.font);
+        Text(dc, mState.cursor.empty() ? "" : "cursor: " + mState.cursor, RECT{split, y, right, y + kStatusRow}, kText,
+             DT_RIGHT);
+        y += kStatusRow;
+        Text(dc, mState.message.empty() ? "" : "message: " + OneLine(mState.message),
+             RECT{left, y, split, y + kStatusRow}, kText);
+        Text(dc,
+             std::to_string(mState.host.drawing.segments.size()) + " segments, " + std::to_string(figures) +
+                 " figures, " + std::to_string(mState.host.drawing.holes.size()) + " holes, " +
+                 std::to_string(mState.host.selection.size()) + " selected",
+             RECT{split, y, right, y + kStatusRow}, kText, DT_RIGHT);
+        y += kStatusRow;
+        const std::string third = !mState.note.empty() ? mState.note : mState.hover;
+        Text(dc, third, RECT{left, y, split, y + kStatusRow},
+             mState.noteIsError && !mState.note.empty() ? kErrorText : kDimText);
+        std::string where = "zoom " + Fixed(mState.view.scale / mState.view.fitScale * 100, 0) + "%";
+        if (mState.mouseInside) {
+            where = "x " + Fixed(mState.view.DrawingX(mState.mouse.x), 2) + "  y " +
+                    Fixed(mState.view.DrawingY(mState.mouse.y), 2) + "   " + where;
+        }
+        Text(dc, where, RECT{split, y, right, y + kStatusRow}, kDimText, DT_RIGHT);
+    }
+
+  private:
+    RECT ClientRect() const { return mState.client; }
+    RECT DrawingArea() const { return mState.area; }
+    std::set<int> HoleSegments() const { return sim::HoleSegments(mState.host.drawing); }
+
+    const PaintState& mState;
+};
+
+} // namespace
+
+void PaintWindow(HDC target, const PaintState& state) {
+    const int w = std::max<int>(state.client.right, 1);
+    const int h = std::max<int>(state.client.bottom, 1);
+    // Double-buffered: the whole picture is put together off screen.
+    const UniqueMemoryDc memory(::CreateCompatibleDC(target));
+    const UniqueGdi bitmap(::CreateCompatibleBitmap(target, w, h));
+    if (!memory || !bitmap) {
+        return;
+    }
+    const SelectGuard keepBitmap(memory.get(), bitmap.get());
+    HDC dc = memory.get();
+    FillSolidRect(dc, state.client, kBackground);
+    const Painter painter(state);
+    painter.DrawDrawing(dc);
+    painter.DrawBand(dc);
+    painter.DrawPanel(dc);
+    painter.DrawStatus(dc);
+    ::BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+}
+
+} // namespace sim
