@@ -191,8 +191,13 @@ class Reader final : public json::TopLevelHandler {
         return false;
     }
 
+    // Out of line: the checks that call it stay small enough to inline.
+    [[gnu::noinline, gnu::cold]] bool FailExpected(const Value& v, const Path& path, const char* what) {
+        return Fail(v.line, path, std::string("expected ") + what);
+    }
+
     bool Expect(const Value& v, const Path& path, Kind kind, const char* what) {
-        return v.kind == kind || Fail(v.line, path, std::string("expected ") + what);
+        return v.kind == kind || FailExpected(v, path, what);
     }
 
     // Each field of the object matched to one of the names, in found (nullptr
@@ -264,7 +269,7 @@ class Reader final : public json::TopLevelHandler {
         // In range first: then the cast is defined, and a fraction shows as a difference.
         if (v.kind != Kind::Number || !(v.number >= min && v.number <= max) ||
             static_cast<double>(static_cast<int64_t>(v.number)) != v.number) {
-            return Fail(v.line, path, std::string("expected ") + what);
+            return FailExpected(v, path, what);
         }
         out = static_cast<int64_t>(v.number);
         return true;
