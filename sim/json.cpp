@@ -180,6 +180,12 @@ class Parser {
         return false;
     }
 
+    // Out of line: the parse loops that can fail here stay small.
+    [[gnu::noinline, gnu::cold]] bool FailFound(std::string& error, const Path& path, std::string_view expected,
+                                                char found) {
+        return Fail(error, path, std::string(expected) + ", found " + Describe(found));
+    }
+
     void SkipSpace() {
         const char* const text = mText.data();
         const size_t size = mText.size();
@@ -266,7 +272,7 @@ class Parser {
                 return true;
             }
         }
-        return Fail(error, path, "expected a value, found " + Describe(c));
+        return FailFound(error, path, "expected a value", c);
     }
 
     bool ParseObject(Value& out, const Path& path, int depth, std::string& error) {
@@ -292,7 +298,7 @@ class Parser {
         KeySet keys;
         while (true) {
             if (Peek() != '"') {
-                return Fail(error, path, "expected a field name in quotes, found " + Describe(Peek()));
+                return FailFound(error, path, "expected a field name in quotes", Peek());
             }
             Field& field = count < fields.size() ? fields[count] : fields.emplace_back();
             field.line = mLine;
@@ -305,7 +311,7 @@ class Parser {
             }
             SkipSpace();
             if (Peek() != ':') {
-                return Fail(error, fieldPath, "expected ':' after the field name, found " + Describe(Peek()));
+                return FailFound(error, fieldPath, "expected ':' after the field name", Peek());
             }
             ++mPos;
             SkipSpace();
@@ -324,7 +330,7 @@ class Parser {
                 fields.resize(count);
                 return true;
             }
-            return Fail(error, path, "expected ',' or '}' after a field, found " + Describe(Peek()));
+            return FailFound(error, path, "expected ',' or '}' after a field", Peek());
         }
     }
 
@@ -364,7 +370,7 @@ class Parser {
                 ++mPos;
                 return true;
             }
-            return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
+            return FailFound(error, path, "expected ',' or ']' after an item", Peek());
         }
     }
 
