@@ -186,7 +186,7 @@ class Reader final : public json::TopLevelHandler {
         return true;
     }
 
-    bool Fail(int line, const Path& path, const std::string& message) {
+    [[gnu::noinline, gnu::cold]] bool Fail(int line, const Path& path, const std::string& message) {
         error = json::ErrorAt(line, path.Text(), message);
         return false;
     }
@@ -210,14 +210,18 @@ class Reader final : public json::TopLevelHandler {
                 ++r;
             }
             if (r == count) {
-                return Fail(field.line, FieldOf(path, field.key), std::string("not a field of ") + what);
+                return NotAField(field, path, what);
             }
             found[r] = &field;
         }
         return true;
     }
 
-    bool Missing(const Value& v, const Path& path, std::string_view name) {
+    [[gnu::noinline, gnu::cold]] bool NotAField(const json::Field& field, const Path& path, const char* what) {
+        return Fail(field.line, FieldOf(path, field.key), std::string("not a field of ") + what);
+    }
+
+    [[gnu::noinline, gnu::cold]] bool Missing(const Value& v, const Path& path, std::string_view name) {
         return Fail(v.line, path, "missing field \"" + std::string(name) + "\"");
     }
 

@@ -175,7 +175,7 @@ class Parser {
         });
     }
 
-    bool Fail(std::string& error, const Path& path, std::string_view message) {
+    [[gnu::noinline, gnu::cold]] bool Fail(std::string& error, const Path& path, std::string_view message) {
         error = ErrorAt(mLine, path.Text(), message);
         return false;
     }
