@@ -10,14 +10,18 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace bench {
 
 namespace {
 
+// As the module would have created it, so that the calls timed are the
+// host's lookups and not contract violations being recorded.
 sim::Segment LineSegment(int id, int figureId) {
     sim::Segment segment;
     segment.id = id;
+    segment.created = std::make_pair(0, 0);
     sim::Figure line;
     line.id = figureId;
     line.type = kVekLine;
@@ -39,20 +43,31 @@ struct ScratchHost {
     ScratchHost& operator=(const ScratchHost&) = delete;
 };
 
-template <typename Setup, typename Calls> void TimePerEntry(benchmark::State& state, Setup setup, Calls calls) {
+// prepare: what the host must have handed out before the calls, untimed.
+template <typename Setup, typename Calls, typename Prepare>
+void TimePerEntry(benchmark::State& state, Setup setup, Calls calls, Prepare prepare) {
     const int entries = static_cast<int>(state.range(0));
     for (auto _ : state) {
         ScratchHost scratch(setup(entries));
+        prepare(*scratch.host, entries);
         // The first lookup indexes the drawing: not part of the calls timed.
         scratch.host->drawing.FindSegment(1);
         const auto start = std::chrono::steady_clock::now();
         calls(entries);
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        if (!scratch.host->violations.empty()) {
+            state.SkipWithError(scratch.host->violations.front().c_str());
+            break;
+        }
     }
     state.counters["entries"] = entries;
     state.counters["ns_per_entry"] = benchmark::Counter(
         static_cast<double>(entries), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+template <typename Setup, typename Calls> void TimePerEntry(benchmark::State& state, Setup setup, Calls calls) {
+    TimePerEntry(state, setup, calls, [](sim::Host&, int) {});
 }
 
 // Segments 1..n, each in two holes (hole h holds segments h and h + 1), all deleted.
@@ -127,6 +142,12 @@ void BM_HostSegmentsInHole(benchmark::State& state) {
             for (int i = 1; i <= n; ++i) {
                 ElementRef element{n + i, i};
                 benchmark::DoNotOptimize(::VekHolGetHoleId(&element));
+            }
+        },
+        [](sim::Host& host, int n) {
+            // As a pick would have handed them out: {segment, figure}.
+            for (int i = 1; i <= n; ++i) {
+                host.handedSelectionEntries.insert(sim::Host::PairKey(i, n + i));
             }
         });
 }

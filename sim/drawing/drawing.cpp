@@ -5,6 +5,13 @@
 
 namespace sim {
 
+namespace {
+
+// Up to this many figures (two cache lines of them) a segment is scanned for one.
+constexpr std::size_t kScannedFigures = 8;
+
+} // namespace
+
 bool IdTable::FitsDense(int id) const {
     if (id < 0) {
         return false;
@@ -41,7 +48,9 @@ std::size_t IdTable::SparseFind(int id) const {
 }
 
 void IdTable::SparseInsert(int id, std::size_t slot) {
-    if (2 * (mSparseCount + 1) > mSparse.size()) {
+    // At most three quarters full: half would double the table, and past the
+    // second-level cache every probe of a scattered id is a miss.
+    if (4 * (mSparseCount + 1) > 3 * mSparse.size()) {
         std::vector<SparseEntry> old = std::move(mSparse);
         mSparse.assign(std::max<std::size_t>(16, 2 * old.size()), SparseEntry{});
         mSparseCount = 0;
@@ -213,14 +222,17 @@ Figure* SegmentList::FindFigure(int id, Segment** owner, size_type* position) co
         }
         if (slot < Slots().size() && !IsDead(slot)) {
             Segment& segment = Slots()[slot];
-            size_type at = mFigurePosition.Find(id);
+            // A few figures are scanned: cheaper than a second table probe,
+            // which for scattered ids is a cache miss.
+            const bool few = segment.figures.size() <= kScannedFigures;
+            size_type at = few ? kNone : mFigurePosition.Find(id);
             if (at >= segment.figures.size() || segment.figures[at].id != id) {
                 // Moved by an edit from outside: found by a scan, and remembered.
                 at = 0;
                 while (at < segment.figures.size() && segment.figures[at].id != id) {
                     ++at;
                 }
-                if (at < segment.figures.size()) {
+                if (at < segment.figures.size() && !few) {
                     mFigurePosition.Set(id, at);
                 }
             }

@@ -82,7 +82,7 @@ class IdTable {
     };
 
     std::vector<uint32_t> mDense;     // slot + 1; 0 for none
-    std::vector<SparseEntry> mSparse; // linear probing, a power of two long, at most half full
+    std::vector<SparseEntry> mSparse; // linear probing, a power of two long, at most 3/4 full
     std::size_t mSparseCount = 0;
     std::size_t mCount = 0;
 };

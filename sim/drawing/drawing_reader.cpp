@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -183,13 +186,43 @@ class Reader final : public json::TopLevelHandler {
         return true;
     }
 
-    bool Fail(int line, const Path& path, const std::string& message) {
+    [[gnu::noinline, gnu::cold]] bool Fail(int line, const Path& path, const std::string& message) {
         error = json::ErrorAt(line, path.Text(), message);
         return false;
     }
 
+    // Out of line: the checks that call it stay small enough to inline.
+    [[gnu::noinline, gnu::cold]] bool FailExpected(const Value& v, const Path& path, const char* what) {
+        return Fail(v.line, path, std::string("expected ") + what);
+    }
+
     bool Expect(const Value& v, const Path& path, Kind kind, const char* what) {
-        return v.kind == kind || Fail(v.line, path, std::string("expected ") + what);
+        return v.kind == kind || FailExpected(v, path, what);
+    }
+
+    // Each field of the object matched to one of the names, in found (nullptr
+    // for a name no field has); a field none of them names is a fault.
+    bool MatchFields(const Value& v, const Path& path, const char* what, const std::string_view* names,
+                     std::size_t count, const json::Field** found) {
+        for (const json::Field& field : v.fields) {
+            std::size_t r = 0;
+            while (r < count && !json::SameKey(field.key, names[r])) {
+                ++r;
+            }
+            if (r == count) {
+                return NotAField(field, path, what);
+            }
+            found[r] = &field;
+        }
+        return true;
+    }
+
+    [[gnu::noinline, gnu::cold]] bool NotAField(const json::Field& field, const Path& path, const char* what) {
+        return Fail(field.line, FieldOf(path, field.key), std::string("not a field of ") + what);
+    }
+
+    [[gnu::noinline, gnu::cold]] bool Missing(const Value& v, const Path& path, std::string_view name) {
+        return Fail(v.line, path, "missing field \"" + std::string(name) + "\"");
     }
 
     bool ReadObject(const Value& v, const Path& path, const char* what, std::initializer_list<FieldReader> readers) {
@@ -199,26 +232,21 @@ class Reader final : public json::TopLevelHandler {
         // Each field matched to its reader once; every object of the file comes through here.
         constexpr std::size_t kMaxReaders = 12;
         assert(readers.size() <= kMaxReaders);
+        std::string_view names[kMaxReaders];
+        std::size_t count = 0;
+        for (const FieldReader& reader : readers) {
+            names[count++] = reader.name;
+        }
         const json::Field* found[kMaxReaders] = {};
-        for (const json::Field& field : v.fields) {
-            std::size_t r = 0;
-            for (const FieldReader& reader : readers) {
-                if (json::SameKey(field.key, reader.name)) {
-                    found[r] = &field;
-                    break;
-                }
-                ++r;
-            }
-            if (r == readers.size()) {
-                return Fail(field.line, FieldOf(path, field.key), std::string("not a field of ") + what);
-            }
+        if (!MatchFields(v, path, what, names, count, found)) {
+            return false;
         }
         std::size_t r = 0;
         for (const FieldReader& reader : readers) {
             const json::Field* field = found[r++];
             if (field == nullptr) {
                 if (reader.required) {
-                    return Fail(v.line, path, "missing field \"" + std::string(reader.name) + "\"");
+                    return Missing(v, path, reader.name);
                 }
                 continue;
             }
@@ -245,7 +273,7 @@ class Reader final : public json::TopLevelHandler {
         // In range first: then the cast is defined, and a fraction shows as a difference.
         if (v.kind != Kind::Number || !(v.number >= min && v.number <= max) ||
             static_cast<double>(static_cast<int64_t>(v.number)) != v.number) {
-            return Fail(v.line, path, std::string("expected ") + what);
+            return FailExpected(v, path, what);
         }
         out = static_cast<int64_t>(v.number);
         return true;
@@ -331,53 +359,74 @@ class Reader final : public json::TopLevelHandler {
         if (!Int(typeField->value, FieldOf(path, "type"), type)) {
             return false;
         }
+        // Three of these in every hole: read field by field, in the order
+        // and with the faults ReadObject would give.
+        static constexpr std::string_view kCircleFields[] = {"id", "type",  "cx",       "cy",
+                                                             "r",  "color", "linetype", "penflag"};
+        static constexpr std::string_view kLineFields[] = {"id", "type",  "x1",       "y1",     "x2",
+                                                           "y2", "color", "linetype", "penflag"};
+        const bool circle = type == kCircleType;
+        const bool line = type == kLineType;
+        const std::string_view* names = circle ? kCircleFields : kLineFields;
+        const std::size_t count = circle ? std::size(kCircleFields) : std::size(kLineFields);
+        const std::size_t coordinates = circle ? 3 : 4;
+        const json::Field* found[std::size(kLineFields)] = {};
+        if (!MatchFields(v, path,
+                         circle ? "a circle (type 2)"
+                         : line ? "a line (type 1)"
+                                : "a figure",
+                         names, count, found)) {
+            return false;
+        }
         Figure figure;
         figure.type = type;
-        auto coordinate = [&](const char* name, int index, bool required) {
-            return FieldReader{name, required, [&figure, index, this](const Value& c, const Path& p) {
-                                   return Number(c, p, figure.v[index]);
-                               }};
-        };
-        auto integer = [&](const char* name, int& target, bool required) {
-            return FieldReader{name, required,
-                               [&target, this](const Value& c, const Path& p) { return Int(c, p, target); }};
-        };
-        FieldReader id{"id", true, [&](const Value& c, const Path& p) {
-                           if (!Id(c, p, figure.id)) {
-                               return false;
-                           }
-                           if (!mFigureIds.Insert(figure.id)) {
-                               return Fail(c.line, p, "another figure has the id " + std::to_string(figure.id));
-                           }
-                           return true;
-                       }};
-        FieldReader penflag{"penflag", false, [&figure, this](const Value& c, const Path& p) {
-                                int flag = 0;
-                                if (!Int(c, p, flag)) {
-                                    return false;
-                                }
-                                figure.penflag = flag;
-                                return true;
-                            }};
+        const json::Field* const idField = found[0];
+        if (idField == nullptr) {
+            return Missing(v, path, names[0]);
+        }
+        const Path idPath = FieldOf(path, names[0]);
+        if (!Id(idField->value, idPath, figure.id)) {
+            return false;
+        }
+        if (!mFigureIds.Insert(figure.id)) {
+            return Fail(idField->value.line, idPath, "another figure has the id " + std::to_string(figure.id));
+        }
         int ignoredType = 0;
-        bool ok = false;
-        if (type == kCircleType) {
-            ok = ReadObject(v, path, "a circle (type 2)",
-                            {id, integer("type", ignoredType, true), coordinate("cx", 0, true),
-                             coordinate("cy", 1, true), coordinate("r", 2, true), integer("color", figure.color, false),
-                             integer("linetype", figure.linetype, false), penflag});
-        } else {
-            const bool line = type == kLineType;
-            ok = ReadObject(v, path, line ? "a line (type 1)" : "a figure",
-                            {id, integer("type", ignoredType, true), coordinate("x1", 0, line),
-                             coordinate("y1", 1, line), coordinate("x2", 2, line), coordinate("y2", 3, line),
-                             integer("color", figure.color, false), integer("linetype", figure.linetype, false),
-                             penflag});
+        if (found[1] == nullptr) {
+            return Missing(v, path, names[1]);
         }
-        if (ok) {
-            segment.figures.push_back(figure);
+        if (!Int(found[1]->value, FieldOf(path, names[1]), ignoredType)) {
+            return false;
         }
-        return ok;
+        for (std::size_t c = 0; c < coordinates; ++c) {
+            const json::Field* const field = found[2 + c];
+            if (field == nullptr) {
+                if (circle || line) {
+                    return Missing(v, path, names[2 + c]);
+                }
+                continue;
+            }
+            if (!Number(field->value, FieldOf(path, names[2 + c]), figure.v[c])) {
+                return false;
+            }
+        }
+        const std::size_t color = 2 + coordinates;
+        if (found[color] != nullptr && !Int(found[color]->value, FieldOf(path, names[color]), figure.color)) {
+            return false;
+        }
+        if (found[color + 1] != nullptr &&
+            !Int(found[color + 1]->value, FieldOf(path, names[color + 1]), figure.linetype)) {
+            return false;
+        }
+        if (found[color + 2] != nullptr) {
+            int flag = 0;
+            if (!Int(found[color + 2]->value, FieldOf(path, names[color + 2]), flag)) {
+                return false;
+            }
+            figure.penflag = flag;
+        }
+        segment.figures.push_back(figure);
+        return true;
     }
 
     // The two arguments of the segment's creation, as a result file keeps them.

@@ -65,7 +65,12 @@ class KeySet {
         if (mMany) {
             return mMany->insert(key).second;
         }
-        for (size_t i = 0; i < count; ++i) {
+        // A bit per key so far, by length and end bytes: a key whose bit is
+        // still clear is new without a comparison (the usual case).
+        const uint64_t bit = uint64_t{1} << (Mix(key) & 63);
+        const bool maybeSeen = (mSeen & bit) != 0;
+        mSeen |= bit;
+        for (size_t i = 0; maybeSeen && i < count; ++i) {
             if (SameKey(fields[i].key, key)) {
                 return false;
             }
@@ -81,7 +86,17 @@ class KeySet {
     }
 
   private:
+    static unsigned Mix(const std::string& key) {
+        if (key.empty()) {
+            return 0;
+        }
+        const auto first = static_cast<unsigned char>(key.front());
+        const auto last = static_cast<unsigned char>(key.back());
+        return static_cast<unsigned>(key.size()) * 7 + first * 3 + last * 5;
+    }
+
     static constexpr size_t kFew = 12;
+    uint64_t mSeen = 0;
     std::unique_ptr<std::set<std::string, std::less<>>> mMany;
 };
 
@@ -160,21 +175,33 @@ class Parser {
         });
     }
 
-    bool Fail(std::string& error, const Path& path, std::string_view message) {
+    [[gnu::noinline, gnu::cold]] bool Fail(std::string& error, const Path& path, std::string_view message) {
         error = ErrorAt(mLine, path.Text(), message);
         return false;
     }
 
+    // Out of line: the parse loops that can fail here stay small.
+    [[gnu::noinline, gnu::cold]] bool FailFound(std::string& error, const Path& path, std::string_view expected,
+                                                char found) {
+        return Fail(error, path, std::string(expected) + ", found " + Describe(found));
+    }
+
     void SkipSpace() {
-        while (mPos < mText.size()) {
-            const char c = mText[mPos];
+        const char* const text = mText.data();
+        const size_t size = mText.size();
+        size_t pos = mPos;
+        int line = mLine;
+        while (pos < size) {
+            const char c = text[pos];
             if (c == '\n') {
-                ++mLine;
+                ++line;
             } else if (c != ' ' && c != '\t' && c != '\r') {
-                return;
+                break;
             }
-            ++mPos;
+            ++pos;
         }
+        mPos = pos;
+        mLine = line;
     }
 
     bool AtEnd() const { return mPos >= mText.size(); }
@@ -193,6 +220,21 @@ class Parser {
     // out may hold an earlier value: what it holds is reused, so that the
     // items of a streamed array, alike in shape, cost no allocation after
     // the first.
+    // Most values of a drawing are numbers: read without the whole of ParseValue.
+    bool ParseAnyValue(Value& out, const Path& path, int depth, std::string& error) {
+        const char c = Peek();
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            out.line = mLine;
+            out.boolean = false;
+            out.number = 0.0;
+            out.text.clear();
+            out.fields.clear();
+            out.items.clear();
+            return ParseNumber(out, path, error);
+        }
+        return ParseValue(out, path, depth, error);
+    }
+
     bool ParseValue(Value& out, const Path& path, int depth, std::string& error) {
         out.line = mLine;
         out.boolean = false;
@@ -230,20 +272,21 @@ class Parser {
                 return true;
             }
         }
-        return Fail(error, path, "expected a value, found " + Describe(c));
+        return FailFound(error, path, "expected a value", c);
     }
 
     bool ParseObject(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Object;
         return ParseFields(out.fields, path, error, [&](Field& field, const Path& fieldPath) {
-            return ParseValue(field.value, fieldPath, depth + 1, error);
+            return ParseAnyValue(field.value, fieldPath, depth + 1, error);
         });
     }
 
     // The fields of an object from its '{' on, into fields (whose items are
     // reused); parseValue(field, path) reads the value of each after its key.
     template <typename ParseFieldValue>
-    bool ParseFields(std::vector<Field>& fields, const Path& path, std::string& error, ParseFieldValue parseValue) {
+    bool ParseFields(std::vector<Field>& fields, const Path& path, std::string& error,
+                     const ParseFieldValue& parseValue) {
         ++mPos;
         SkipSpace();
         size_t count = 0;
@@ -255,7 +298,7 @@ class Parser {
         KeySet keys;
         while (true) {
             if (Peek() != '"') {
-                return Fail(error, path, "expected a field name in quotes, found " + Describe(Peek()));
+                return FailFound(error, path, "expected a field name in quotes", Peek());
             }
             Field& field = count < fields.size() ? fields[count] : fields.emplace_back();
             field.line = mLine;
@@ -268,7 +311,7 @@ class Parser {
             }
             SkipSpace();
             if (Peek() != ':') {
-                return Fail(error, fieldPath, "expected ':' after the field name, found " + Describe(Peek()));
+                return FailFound(error, fieldPath, "expected ':' after the field name", Peek());
             }
             ++mPos;
             SkipSpace();
@@ -287,7 +330,7 @@ class Parser {
                 fields.resize(count);
                 return true;
             }
-            return Fail(error, path, "expected ',' or '}' after a field, found " + Describe(Peek()));
+            return FailFound(error, path, "expected ',' or '}' after a field", Peek());
         }
     }
 
@@ -296,7 +339,7 @@ class Parser {
         size_t count = 0;
         const bool parsed = ParseItems(path, error, count, [&](size_t index) {
             Value& item = index < out.items.size() ? out.items[index] : out.items.emplace_back();
-            return ParseValue(item, ItemOf(path, index), depth + 1, error);
+            return ParseAnyValue(item, ItemOf(path, index), depth + 1, error);
         });
         out.items.resize(count);
         return parsed;
@@ -305,7 +348,7 @@ class Parser {
     // The items of an array from its '[' on; parseItem(index) reads each,
     // count says how many did.
     template <typename ParseItem>
-    bool ParseItems(const Path& path, std::string& error, size_t& count, ParseItem parseItem) {
+    bool ParseItems(const Path& path, std::string& error, size_t& count, const ParseItem& parseItem) {
         ++mPos;
         SkipSpace();
         if (Peek() == ']') {
@@ -327,7 +370,7 @@ class Parser {
                 ++mPos;
                 return true;
             }
-            return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
+            return FailFound(error, path, "expected ',' or ']' after an item", Peek());
         }
     }
 
@@ -339,16 +382,21 @@ class Parser {
         // gathered while the number is checked.
         int64_t mantissa = 0;
         int count = 0;
+        // Locals: a store to mPos could otherwise be the text's length for all the compiler knows.
+        const char* const text = mText.data();
+        const size_t size = mText.size();
         auto digits = [&] {
             const size_t from = mPos;
-            while (!AtEnd() && Peek() >= '0' && Peek() <= '9') {
+            size_t pos = from;
+            while (pos < size && text[pos] >= '0' && text[pos] <= '9') {
                 if (count < 16) {
-                    mantissa = mantissa * 10 + (Peek() - '0');
+                    mantissa = mantissa * 10 + (text[pos] - '0');
                     ++count;
                 }
-                ++mPos;
+                ++pos;
             }
-            return mPos - from;
+            mPos = pos;
+            return pos - from;
         };
         const bool negative = Peek() == '-';
         if (negative) {
@@ -484,6 +532,29 @@ class Parser {
 
     bool ParseString(std::string& out, const Path& path, std::string& error) {
         ++mPos; // opening quote
+        // Most texts and every usual key are plain up to their closing quote:
+        // taken in one piece, and not even copied when out holds them already
+        // (the keys of a reused item).
+        {
+            const char* const first = mText.data() + mPos;
+            const char* const last = mText.data() + mText.size();
+            const char* p = first;
+            while (p != last) {
+                const auto c = static_cast<unsigned char>(*p);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
+                    break;
+                }
+                ++p;
+            }
+            if (p != last && *p == '"') {
+                const auto length = static_cast<size_t>(p - first);
+                if (!SameKey(out, std::string_view(first, length))) {
+                    out.assign(first, length);
+                }
+                mPos += length + 1;
+                return true;
+            }
+        }
         out.clear();
         while (true) {
             if (AtEnd()) {
