@@ -1,89 +1,115 @@
 #include "sim/drawing/drawing.h"
-#include "sim/drawing/json.h"
 
-#include <charconv>
+#include <nlohmann/json.hpp>
+
 #include <cmath>
-#include <cstdio>
 
 namespace sim {
 
 namespace {
 
-// Shortest text that reads back to the same double; JSON has no infinities,
-// so a coordinate the module computed badly shows as null (and fails to load).
-std::string Number(double value) {
+using Json = nlohmann::ordered_json;
+
+// JSON has no infinities: a coordinate the module computed badly shows as
+// null, and the file then fails to load instead of passing for a drawing.
+Json Number(double value) {
     if (!std::isfinite(value)) {
-        return "null";
+        return nullptr;
     }
-    if (value == 0.0) {
-        return "0";
+    // Whole values as integers, so a result file reads like the drawings people write.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        return static_cast<int64_t>(value);
     }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return value;
 }
 
-std::string FigureJson(const Figure& figure) {
-    std::string out = "{\"id\": " + std::to_string(figure.id) + ", \"type\": " + std::to_string(figure.type);
+Json FigureJson(const Figure& figure) {
+    Json out = {{"id", figure.id}, {"type", figure.type}};
+    static constexpr const char* kCircle[] = {"cx", "cy", "r"};
+    static constexpr const char* kLine[] = {"x1", "y1", "x2", "y2"};
     if (figure.type == 2) {
-        out +=
-            ", \"cx\": " + Number(figure.v[0]) + ", \"cy\": " + Number(figure.v[1]) + ", \"r\": " + Number(figure.v[2]);
+        for (int i = 0; i < 3; ++i) {
+            out[kCircle[i]] = Number(figure.v[i]);
+        }
     } else {
-        out += ", \"x1\": " + Number(figure.v[0]) + ", \"y1\": " + Number(figure.v[1]) +
-               ", \"x2\": " + Number(figure.v[2]) + ", \"y2\": " + Number(figure.v[3]);
+        for (int i = 0; i < 4; ++i) {
+            out[kLine[i]] = Number(figure.v[i]);
+        }
     }
-    out += ", \"color\": " + std::to_string(figure.color) + ", \"linetype\": " + std::to_string(figure.linetype);
+    out["color"] = figure.color;
+    out["linetype"] = figure.linetype;
     if (figure.penflag) {
-        out += ", \"penflag\": " + std::to_string(*figure.penflag);
+        out["penflag"] = *figure.penflag;
     }
-    out += "}";
     return out;
 }
 
-std::string AttributesJson(const Segment& segment) {
+Json AttributesJson(const Segment& segment) {
     // Numbers in ascending order, texts and nulls merged.
-    std::map<int, std::string> all;
+    std::map<int, Json> all;
     for (const auto& [number, text] : segment.attributes) {
-        all[number] = json::Quoted(text);
+        all[number] = text;
     }
     for (const int number : segment.nullAttributes) {
-        all.emplace(number, "null");
+        all.emplace(number, nullptr);
     }
-    std::string out = "{";
-    for (const auto& [number, value] : all) {
-        if (out.size() > 1) {
-            out += ", ";
+    Json out = Json::object();
+    for (auto& [number, value] : all) {
+        out[std::to_string(number)] = std::move(value);
+    }
+    return out;
+}
+
+// One object on one line, with a blank after every colon and comma so that
+// result files stay easy to read and to diff.
+std::string Dump(const Json& value) {
+    const std::string compact = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    out.reserve(compact.size() + compact.size() / 4);
+    bool inString = false;
+    for (size_t i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        out += c;
+        if (inString) {
+            if (c == '\\') {
+                out += compact[++i];
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ':' || c == ',') {
+            out += ' ';
         }
-        out += '"';
-        out += std::to_string(number);
-        out += "\": ";
-        out += value;
     }
-    return out + "}";
+    return out;
 }
 
 } // namespace
 
+// One segment or hole a line and one figure a line: the JSON values are the
+// library's, the layout is ours.
 std::string WriteDrawingJson(const Drawing& drawing) {
     std::string out = "{\n  \"segments\": [";
     for (size_t s = 0; s < drawing.segments.size(); ++s) {
         const Segment& segment = drawing.segments[s];
-        out += s == 0 ? "\n" : ",\n";
-        out += "    {\"id\": " + std::to_string(segment.id) + ", \"layer\": " + std::to_string(segment.layer);
+        Json head = {{"id", segment.id}, {"layer", segment.layer}};
         if (!segment.attributes.empty() || !segment.nullAttributes.empty()) {
-            out += ", \"attributes\": " + AttributesJson(segment);
+            head["attributes"] = AttributesJson(segment);
         }
         if (!segment.fault.empty()) {
-            out += ", \"fault\": " + json::Quoted(segment.fault);
+            head["fault"] = segment.fault;
         }
         if (segment.created) {
-            out += ", \"created\": [" + std::to_string(segment.created->first) + ", " +
-                   std::to_string(segment.created->second) + "]";
+            head["created"] = {segment.created->first, segment.created->second};
         }
-        out += ", \"figures\": [";
+        std::string line = Dump(head);
+        line.pop_back(); // the figures close the object
+        out += s == 0 ? "\n    " : ",\n    ";
+        out += line + ", \"figures\": [";
         for (size_t f = 0; f < segment.figures.size(); ++f) {
             out += f == 0 ? "\n      " : ",\n      ";
-            out += FigureJson(segment.figures[f]);
+            out += Dump(FigureJson(segment.figures[f]));
         }
         out += segment.figures.empty() ? "]}" : "\n    ]}";
     }
@@ -91,22 +117,16 @@ std::string WriteDrawingJson(const Drawing& drawing) {
     out += "  \"holes\": [";
     for (size_t h = 0; h < drawing.holes.size(); ++h) {
         const Hole& hole = drawing.holes[h];
-        out += h == 0 ? "\n" : ",\n";
-        out += "    {\"id\": " + std::to_string(hole.id) + ", \"status\": " + std::to_string(hole.status) +
-               ", \"segments\": [";
-        for (size_t i = 0; i < hole.segments.size(); ++i) {
-            out += (i == 0 ? "" : ", ") + std::to_string(hole.segments[i]);
+        Json items = Json::array();
+        for (const HoleItem& item : hole.items) {
+            items.push_back({{"code", item.code}, {"diameter", Number(item.diameter)}});
         }
-        out += "], \"items\": [";
-        for (size_t i = 0; i < hole.items.size(); ++i) {
-            out += (i == 0 ? "{\"code\": " : ", {\"code\": ") + std::to_string(hole.items[i].code) +
-                   ", \"diameter\": " + Number(hole.items[i].diameter) + "}";
-        }
-        out += "]";
+        Json line = {{"id", hole.id}, {"status", hole.status}, {"segments", hole.segments}, {"items", items}};
         if (!hole.fault.empty()) {
-            out += ", \"fault\": " + json::Quoted(hole.fault);
+            line["fault"] = hole.fault;
         }
-        out += "}";
+        out += h == 0 ? "\n    " : ",\n    ";
+        out += Dump(line);
     }
     out += drawing.holes.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
