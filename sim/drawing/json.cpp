@@ -240,6 +240,23 @@ class Parser {
         });
     }
 
+    // After an item or field: a ',' and what follows it, or the closing mark
+    // (closed set); anything else is left in place and refused.
+    bool AfterItem(char close, bool& closed) {
+        SkipSpace();
+        if (Peek() == ',') {
+            ++mPos;
+            SkipSpace();
+            return true;
+        }
+        if (Peek() == close) {
+            ++mPos;
+            closed = true;
+            return true;
+        }
+        return false;
+    }
+
     // The fields of an object from its '{' on, into fields (whose items are
     // reused); parseValue(field, path) reads the value of each after its key.
     template <typename ParseFieldValue>
@@ -276,18 +293,14 @@ class Parser {
                 return false;
             }
             ++count;
-            SkipSpace();
-            if (Peek() == ',') {
-                ++mPos;
-                SkipSpace();
-                continue;
+            bool closed = false;
+            if (!AfterItem('}', closed)) {
+                return Fail(error, path, "expected ',' or '}' after a field, found " + Describe(Peek()));
             }
-            if (Peek() == '}') {
-                ++mPos;
+            if (closed) {
                 fields.resize(count);
                 return true;
             }
-            return Fail(error, path, "expected ',' or '}' after a field, found " + Describe(Peek()));
         }
     }
 
@@ -317,17 +330,13 @@ class Parser {
                 return false;
             }
             ++count;
-            SkipSpace();
-            if (Peek() == ',') {
-                ++mPos;
-                SkipSpace();
-                continue;
+            bool closed = false;
+            if (!AfterItem(']', closed)) {
+                return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
             }
-            if (Peek() == ']') {
-                ++mPos;
+            if (closed) {
                 return true;
             }
-            return Fail(error, path, "expected ',' or ']' after an item, found " + Describe(Peek()));
         }
     }
 

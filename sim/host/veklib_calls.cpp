@@ -16,6 +16,8 @@ using sim::Host;
 
 using namespace sim::veklib_trace;
 
+// Each call checks its arguments against the contract, acts, then traces:
+// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpFunc third, intptr_t startupArg) {

@@ -6,6 +6,8 @@ using sim::CurrentHost;
 using sim::Host;
 using namespace sim::veklib_trace;
 
+// Each call checks its arguments against the contract, acts, then traces:
+// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekHolGetHoleId(ElementRef* element) {
