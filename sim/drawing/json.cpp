@@ -316,7 +316,7 @@ class Parser {
     }
 
     // The items of an array from its '[' on; parseItem(index) reads each,
-    // count says how many did.
+    // count says how many did. ParseFields' loop without keys, on purpose.
     template <typename ParseItem>
     bool ParseItems(const Path& path, std::string& error, size_t& count, ParseItem parseItem) {
         ++mPos;
