@@ -22,6 +22,15 @@ FigureRecord Line(Point center, Point from, Point to) {
     return record;
 }
 
+// Every symbol segment ends on its layer with its tag.
+void LayerAndTag(int segment, const SymbolPlan& plan) {
+    ::VekSgmChangeLayer(segment, plan.layer);
+    AttributeValue tag{};
+    tag.kind = kVekAttributeText;
+    tag.text = plan.tagText;
+    ::VekSgmSetAttribute(segment, plan.tagNumber, &tag);
+}
+
 void Hexagon(Point center, const SymbolPlan& plan) {
     enum { C90, C150, C210, C270, C330, C30 };
     const auto& c = plan.corners;
@@ -36,11 +45,7 @@ void Hexagon(Point center, const SymbolPlan& plan) {
         previous = ::VekFigInsertFigure(previous, &lines[i]);
         ::VekFigSetLineType2(previous, &pen);
     }
-    ::VekSgmChangeLayer(segment, plan.layer);
-    AttributeValue tag{};
-    tag.kind = kVekAttributeText;
-    tag.text = plan.tagText;
-    ::VekSgmSetAttribute(segment, plan.tagNumber, &tag);
+    LayerAndTag(segment, plan);
 }
 
 void Head(Point center, const SymbolPlan& plan) {
@@ -53,11 +58,7 @@ void Head(Point center, const SymbolPlan& plan) {
     LineAttribute pen = plan.headPen;
     const int figure = ::VekFigCreateFigure(segment, &circle);
     ::VekFigSetLineType2(figure, &pen);
-    ::VekSgmChangeLayer(segment, plan.layer);
-    AttributeValue tag{};
-    tag.kind = kVekAttributeText;
-    tag.text = plan.tagText;
-    ::VekSgmSetAttribute(segment, plan.tagNumber, &tag);
+    LayerAndTag(segment, plan);
 }
 
 // One symbol's reads (record, segments, figures, record again) and drawing.

@@ -49,6 +49,7 @@ class MasterFolder {
 // The module started in a host of its own: registered, settings loaded by
 // the ready function, the hole pick armed. Every reset gives a new host, so
 // ids and records start over as they would for a freshly loaded drawing.
+// Declared as MasterFolder is: an owner of one scratch resource, never copied.
 class LoadedModule {
   public:
     LoadedModule();

@@ -4,6 +4,7 @@
 #include "dialogs/name_picker_dlg.h"
 #include "ui/keyboard_static.h"
 
+// Declared as VekStColorDlg is; what they share lives in NamePickerDlg.
 class VekStLTypeDlg : public NamePickerDlg {
   public:
     static constexpr int kLineTypeCount = 10;

@@ -38,6 +38,7 @@ void VekStLTypeDlg::OnDestroy() {
     }
 }
 
+// As the colour picker's swatches: each picker keeps its own handler names.
 bool VekStLTypeDlg::OnCommand(int id, int code) {
     if (const char* name = LineTypeNameOfControl(id)) {
         switch (code) {

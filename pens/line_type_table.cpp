@@ -15,6 +15,7 @@ constexpr int kLineTypeCount = static_cast<int>(sizeof(kLineTypeRows) / sizeof(k
 static_assert(kLineTypeCount < LineTypeTable::kSlots);
 static_assert(IDB_LTYPE10 - IDB_LTYPE01 + 1 == kLineTypeCount);
 
+// Built and searched as the colour table is; each table is its own constant.
 constexpr LineTypeTable MakeLineTypeTable() {
     LineTypeTable table{};
     table.count = kLineTypeCount;

@@ -30,6 +30,7 @@ struct ColorTable {
     static const ColorRow& RowAt(int index);
 };
 
+// ColorTable's shape over line-type rows: the two tables differ in row and slots only.
 struct LineTypeTable {
     static constexpr int kSlots = 20;
     int32_t count;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+// The two figure groups read alike as their options do; the dialog holds
+// the same members, which ForEachSetting pairs with these.
 struct PlugInSettingsRecord {
     int32_t mIsCheck1 = 0;
     std::string mLayerFrom1;

@@ -63,6 +63,24 @@ class SelectGuard {
     HGDIOBJ mOld;
 };
 
+// SaveDC / RestoreDC: whatever was selected inside goes back out. Shaped
+// like SelectGuard on purpose; one restores a whole DC state, the other one object.
+class SavedDc {
+  public:
+    explicit SavedDc(HDC dc) noexcept : mDc(dc), mState(::SaveDC(dc)) {}
+    ~SavedDc() {
+        if (mState != 0) {
+            ::RestoreDC(mDc, mState);
+        }
+    }
+    SavedDc(const SavedDc&) = delete;
+    SavedDc& operator=(const SavedDc&) = delete;
+
+  private:
+    HDC mDc;
+    int mState;
+};
+
 // An opaque fill in one colour that creates no brush: the DC's background
 // colour is set for it and restored.
 inline void FillSolidRect(HDC dc, const RECT& rect, COLORREF color) noexcept {

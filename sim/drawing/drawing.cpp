@@ -304,6 +304,7 @@ bool SegmentList::Remove(int id) {
     return true;
 }
 
+// As SegmentList::Refresh, over the holes' own tables.
 void HoleList::Refresh() const {
     if (Stale()) {
         Rebuild();

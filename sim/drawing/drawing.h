@@ -233,6 +233,7 @@ class SegmentList : public ItemList<Segment> {
     mutable bool mRepeatedIds = false;
 };
 
+// Shaped like SegmentList on purpose: each list keeps its own id tables.
 // Holes, with lookups of holes by id and of the hole holding a segment.
 class HoleList : public ItemList<Hole> {
   public:

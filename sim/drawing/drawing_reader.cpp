@@ -501,6 +501,7 @@ class Reader final : public json::TopLevelHandler {
         return ok;
     }
 
+    // Read as a segment is: a table of fields, each with its own check.
     bool ReadHole(const Value& v, const Path& path, Drawing& drawing) {
         Hole hole;
         const bool ok = ReadObject(

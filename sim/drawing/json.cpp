@@ -282,6 +282,23 @@ class Parser {
         });
     }
 
+    // After an item or field: a ',' and what follows it, or the closing mark
+    // (closed set); anything else is left in place and refused.
+    bool AfterItem(char close, bool& closed) {
+        SkipSpace();
+        if (Peek() == ',') {
+            ++mPos;
+            SkipSpace();
+            return true;
+        }
+        if (Peek() == close) {
+            ++mPos;
+            closed = true;
+            return true;
+        }
+        return false;
+    }
+
     // The fields of an object from its '{' on, into fields (whose items are
     // reused); parseValue(field, path) reads the value of each after its key.
     template <typename ParseFieldValue>
@@ -319,18 +336,14 @@ class Parser {
                 return false;
             }
             ++count;
-            SkipSpace();
-            if (Peek() == ',') {
-                ++mPos;
-                SkipSpace();
-                continue;
+            bool closed = false;
+            if (!AfterItem('}', closed)) {
+                return FailFound(error, path, "expected ',' or '}' after a field", Peek());
             }
-            if (Peek() == '}') {
-                ++mPos;
+            if (closed) {
                 fields.resize(count);
                 return true;
             }
-            return FailFound(error, path, "expected ',' or '}' after a field", Peek());
         }
     }
 
@@ -346,7 +359,7 @@ class Parser {
     }
 
     // The items of an array from its '[' on; parseItem(index) reads each,
-    // count says how many did.
+    // count says how many did. ParseFields' loop without keys, on purpose.
     template <typename ParseItem>
     bool ParseItems(const Path& path, std::string& error, size_t& count, const ParseItem& parseItem) {
         ++mPos;
@@ -360,17 +373,13 @@ class Parser {
                 return false;
             }
             ++count;
-            SkipSpace();
-            if (Peek() == ',') {
-                ++mPos;
-                SkipSpace();
-                continue;
+            bool closed = false;
+            if (!AfterItem(']', closed)) {
+                return FailFound(error, path, "expected ',' or ']' after an item", Peek());
             }
-            if (Peek() == ']') {
-                ++mPos;
+            if (closed) {
                 return true;
             }
-            return FailFound(error, path, "expected ',' or ']' after an item", Peek());
         }
     }
 

@@ -86,6 +86,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::stri
             options.help = true;
             return true;
         }
+        // One branch an option that takes a value; they differ in the slot only.
         std::optional<std::string>* slot = nullptr;
         if (arg == "--run") {
             slot = &options.run;

@@ -16,6 +16,8 @@ using sim::Host;
 
 using namespace sim::veklib_trace;
 
+// Each call checks its arguments against the contract, acts, then traces:
+// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpFunc third, intptr_t startupArg) {
@@ -74,8 +76,8 @@ int VekCtlSetReadyFunc(VekReadyFunc ready, const char* text) {
 int VekEvtSetEventMask(int mask) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        if (mask != 32) {
-            Violation(name, "mask " + std::to_string(mask), "32");
+        if (mask != kVekPickEventMask) {
+            Violation(name, "mask " + std::to_string(mask), std::to_string(kVekPickEventMask));
         }
         CurrentHost().eventMask = mask;
         return Traced(name, std::to_string(mask), 0);
@@ -85,16 +87,17 @@ int VekEvtSetEventMask(int mask) {
 int VekEvtSetObject(PickObject* object) {
     const char* const name = __func__;
     return Guarded(name, [&] {
+        const std::string holePick =
+            std::to_string(kVekHolePickKind) + ", " + std::to_string(kVekHolePickFilter) + ", 0, 0";
         if (object == nullptr) {
-            Violation(name, "pick object is null", "a PickObject of 16, 65538, 0, 0");
+            Violation(name, "pick object is null", "a PickObject of " + holePick);
             return Traced(name, "null", -1);
         }
-        constexpr int32_t kHolePick[4] = {16, 65538, 0, 0};
         for (int i = 0; i < 4; ++i) {
-            if (object->value[i] != kHolePick[i]) {
+            if (object->value[i] != kVekHolePick.value[i]) {
                 Violation(
                     name, "pick object value " + std::to_string(i + 1) + " is " + std::to_string(object->value[i]),
-                    "16, 65538, 0, 0 (value " + std::to_string(i + 1) + ": " + std::to_string(kHolePick[i]) + ")");
+                    holePick + " (value " + std::to_string(i + 1) + ": " + std::to_string(kVekHolePick.value[i]) + ")");
             }
         }
         Host& host = CurrentHost();

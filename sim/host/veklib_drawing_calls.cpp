@@ -6,6 +6,8 @@ using sim::CurrentHost;
 using sim::Host;
 using namespace sim::veklib_trace;
 
+// Each call checks its arguments against the contract, acts, then traces:
+// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekHolGetHoleId(ElementRef* element) {
@@ -71,11 +73,12 @@ int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) 
     const char* const name = __func__;
     return Guarded(name, [&] {
         const auto args = [&] { return std::to_string(holeId) + ", " + std::to_string(capacity); };
-        if (capacity != 20) {
-            Violation(name, "capacity " + std::to_string(capacity), "20");
+        if (capacity != kVekHoleSegmentCapacity) {
+            Violation(name, "capacity " + std::to_string(capacity), std::to_string(kVekHoleSegmentCapacity));
         }
         if (entries == nullptr) {
-            Violation(name, "entry buffer is null", "a buffer of 20 HoleSegmentEntry");
+            Violation(name, "entry buffer is null",
+                      "a buffer of " + std::to_string(kVekHoleSegmentCapacity) + " HoleSegmentEntry");
         }
         Host& host = CurrentHost();
         const sim::Hole* hole = host.drawing.FindHole(holeId);
@@ -106,11 +109,12 @@ int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacit
             Violation(name, "entry " + Pair(segmentId, second) + " was never handed out",
                       "an entry VekHolGetHoleSegmentId filled, passed back unchanged");
         }
-        if (capacity != 100) {
-            Violation(name, "capacity " + std::to_string(capacity), "100");
+        if (capacity != kVekSegmentFigureCapacity) {
+            Violation(name, "capacity " + std::to_string(capacity), std::to_string(kVekSegmentFigureCapacity));
         }
         if (records == nullptr) {
-            Violation(name, "record buffer is null", "a buffer of 100 FigureRecord");
+            Violation(name, "record buffer is null",
+                      "a buffer of " + std::to_string(kVekSegmentFigureCapacity) + " FigureRecord");
         }
         const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         if (segment == nullptr || segment->fault == "figures" || (records == nullptr && capacity > 0)) {

@@ -63,14 +63,14 @@ int OwnLine() {
 
 // Events 30 and up break the host contract, one call each.
 int BreakContract(int event) {
-    HoleSegmentEntry entries[20];
-    std::vector<FigureRecord> records(100);
+    HoleSegmentEntry entries[kVekHoleSegmentCapacity];
+    std::vector<FigureRecord> records(kVekSegmentFigureCapacity);
     switch (event) {
     case 30:
-        ::VekEvtSetEventMask(16);
+        ::VekEvtSetEventMask(kVekPickEventMask / 2); // any mask but the contract's
         return kVekHandled;
     case 31: {
-        PickObject pick{{16, 65538, 0, 1}};
+        PickObject pick{{kVekHolePickKind, kVekHolePickFilter, 0, 1}};
         ::VekEvtSetObject(&pick);
         return kVekHandled;
     }
@@ -81,11 +81,11 @@ int BreakContract(int event) {
         ::VekIddCloseSelIdData(::VekIddOpenSelIdData(0));
         return kVekHandled;
     case 34:
-        ::VekHolGetHoleSegmentId(1, entries, 19);
+        ::VekHolGetHoleSegmentId(1, entries, kVekHoleSegmentCapacity - 1);
         return kVekHandled;
     case 35:
-        ::VekHolGetHoleSegmentId(1, entries, 20);
-        ::VekFigGetFigure2(&entries[0], records.data(), 99);
+        ::VekHolGetHoleSegmentId(1, entries, kVekHoleSegmentCapacity);
+        ::VekFigGetFigure2(&entries[0], records.data(), kVekSegmentFigureCapacity - 1);
         return kVekHandled;
     case 36:
         ::VekSgmCreateSegment(0, 1);
@@ -131,7 +131,7 @@ int BreakContract(int event) {
         return kVekHandled;
     }
     case 44: {
-        ::VekHolGetHoleSegmentId(1, entries, 20);
+        ::VekHolGetHoleSegmentId(1, entries, kVekHoleSegmentCapacity);
         FigureRecord line{};
         line.type = kVekLine;
         ::VekFigCreateFigure(entries[0].value[0], &line);
@@ -199,8 +199,8 @@ int EchoCompare(int element) { return ::VekElmGetType(element) == kVekCircle ? 1
 // makes the same calls in the same order as the module's own ready function.
 int EchoReady() {
     ::VekIddClearSysIdData();
-    ::VekEvtSetEventMask(32);
-    PickObject pick{{16, 65538, 0, 0}};
+    ::VekEvtSetEventMask(kVekPickEventMask);
+    PickObject pick = kVekHolePick;
     ::VekEvtSetObject(&pick);
     ::VekMsgPutMessage("에코: 구멍 선택");
     ::VekCtlSetExecuteFunc(EchoExecute, "");
@@ -209,7 +209,7 @@ int EchoReady() {
 
 // The other mode picks circles only.
 int EchoAltReady() {
-    ::VekEvtSetEventMask(32);
+    ::VekEvtSetEventMask(kVekPickEventMask);
     ::VekEvtSetCompareFunction(EchoCompare);
     ::VekMsgPutCursorMessage("Alt");
     ::VekMsgPutMessage("에코: 원 선택");

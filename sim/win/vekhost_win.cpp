@@ -16,12 +16,7 @@ using sim::UniqueModule;
 
 namespace {
 
-struct ArgvTraits {
-    using Handle = LPWSTR*;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle argv) noexcept { ::LocalFree(argv); }
-};
-using UniqueArgv = UniqueHandle<ArgvTraits>;
+using UniqueArgv = UniqueHandle<CloseTraits<LPWSTR*, ::LocalFree>>;
 
 using SimHostMainFunc = int (*)(int, const char* const*);
 

@@ -8,25 +8,8 @@
 
 namespace sim {
 
-struct GdiTraits {
-    using Handle = HGDIOBJ;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::DeleteObject(h); }
-};
-using UniqueGdi = UniqueHandle<GdiTraits>;
-
-struct MemoryDcTraits {
-    using Handle = HDC;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::DeleteDC(h); }
-};
-using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
-
-struct ModuleTraits {
-    using Handle = HMODULE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle module) noexcept { ::FreeLibrary(module); }
-};
-using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueGdi = UniqueHandle<CloseTraits<HGDIOBJ, ::DeleteObject>>;
+using UniqueMemoryDc = UniqueHandle<CloseTraits<HDC, ::DeleteDC>>;
+using UniqueModule = UniqueHandle<CloseTraits<HMODULE, ::FreeLibrary>>;
 
 } // namespace sim

@@ -9,6 +9,8 @@
 namespace sim {
 namespace {
 
+// INVALID_HANDLE_VALUE is a cast, so it cannot be a template argument:
+// the invalid value is written out here.
 struct FileTraits {
     using Handle = HANDLE;
     static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }

@@ -36,23 +36,6 @@ constexpr COLORREF kErrorText = RGB(0xff, 0x70, 0x70);
 constexpr COLORREF kHighlight = RGB(0xff, 0xb0, 0x00);
 constexpr COLORREF kHoleGrey = RGB(0x8a, 0x90, 0x99);
 
-// SaveDC / RestoreDC: whatever was selected inside goes back out.
-class SavedDc {
-  public:
-    explicit SavedDc(HDC dc) noexcept : mDc(dc), mState(::SaveDC(dc)) {}
-    ~SavedDc() {
-        if (mState != 0) {
-            ::RestoreDC(mDc, mState);
-        }
-    }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
-
-  private:
-    HDC mDc;
-    int mState;
-};
-
 // ---- Colours and line types, from the host palette ----
 
 // A colour number outside the host's sixteen: loud, as in the SVG picture.
