@@ -86,6 +86,7 @@ golden: native
 	VORTANE_REGENERATE_GOLDEN=1 $(NATIVE)/tests/plugin_tests --gtest_filter='GoldenTraceTest.*' --gtest_brief=1
 
 # Every tracked C++ file as the checked-in .clang-format lays it out.
+.PHONY: format format-check
 format: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
