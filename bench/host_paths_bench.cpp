@@ -147,7 +147,7 @@ void BM_HostSegmentsInHole(benchmark::State& state) {
         [](sim::Host& host, int n) {
             // As a pick would have handed them out: {segment, figure}.
             for (int i = 1; i <= n; ++i) {
-                host.handedSelectionEntries.insert(sim::Host::PairKey(i, n + i));
+                host.handedSelectionEntries.Add(i, n + i);
             }
         });
 }

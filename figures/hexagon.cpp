@@ -21,6 +21,7 @@ FigureRecord MakeLine(Point from, Point to) {
 std::array<Point, 6> HexagonCorners(Point center, double acrossFlats) {
     struct Directions {
         double step;
+        double cosStep;
         double cos[6];
         double sin[6];
     };
@@ -29,6 +30,7 @@ std::array<Point, 6> HexagonCorners(Point center, double acrossFlats) {
         Directions d{};
         const double pi = Pi();
         d.step = pi * 2 / 12;
+        d.cosStep = std::cos(d.step);
         const double angles[6] = {pi * 0.5, pi - d.step, d.step + pi, pi * 0.5 + pi, d.step * -1.0, d.step};
         for (int i = 0; i < 6; ++i) {
             d.cos[i] = std::cos(angles[i]);
@@ -36,7 +38,7 @@ std::array<Point, 6> HexagonCorners(Point center, double acrossFlats) {
         }
         return d;
     }();
-    const double radius = (acrossFlats * 0.5) / std::cos(kDirections.step);
+    const double radius = (acrossFlats * 0.5) / kDirections.cosStep;
     std::array<Point, 6> corners;
     for (int i = 0; i < 6; ++i) {
         corners[i] = Point{center.x + radius * kDirections.cos[i], center.y + radius * kDirections.sin[i]};

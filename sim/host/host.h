@@ -5,6 +5,7 @@
 
 #include "host/VekLib.h"
 #include "sim/drawing/drawing.h"
+#include "sim/host/handed_pairs.h"
 
 #include <cstdint>
 #include <functional>
@@ -95,13 +96,10 @@ class Host {
     // Within the running callback: a message box was shown, a ready function installed.
     bool messageBoxShown = false;
     bool readyInstalled = false;
-    // The entries handed to the module (two numbers as one key), looked up in
-    // constant time: the checks must not make a long pass slower than linear.
-    std::unordered_set<uint64_t> handedSelectionEntries;
-    std::unordered_set<uint64_t> handedSegmentEntries;
-    static uint64_t PairKey(int32_t first, int32_t second) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);
-    }
+    // The entries handed to the module: the checks must not make a long pass
+    // slower than linear.
+    HandedPairs handedSelectionEntries;
+    HandedPairs handedSegmentEntries;
 
     // Internals the VekLib calls use.
     uint64_t AllocateHoleRecord(HoleRecord& record, const Hole& hole);

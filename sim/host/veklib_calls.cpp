@@ -198,7 +198,8 @@ int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head
             name, [&] { return std::to_string(list) + ", end"; }, -1);
     }
     *entry = host.selection[open->next++];
-    host.handedSelectionEntries.insert(Host::PairKey(entry->segment, entry->second));
+    host.handedSelectionEntries.StartBatch();
+    host.handedSelectionEntries.Add(entry->segment, entry->second);
     return Traced(
         name,
         [&] {

@@ -22,7 +22,7 @@ int VekHolGetHoleId(ElementRef* element) {
         const int segmentId = element->second;
         const auto args = [&] { return Pair(elementId, segmentId); };
         Host& host = CurrentHost();
-        if (host.handedSelectionEntries.count(Host::PairKey(segmentId, elementId)) == 0) {
+        if (!host.handedSelectionEntries.Contains(segmentId, elementId)) {
             Violation(name, "element " + Pair(elementId, segmentId) + " is no selection entry handed out",
                       "a selection entry's two numbers swapped, {second number, segment number}");
         }
@@ -86,10 +86,11 @@ int VekHolGetHoleSegmentId(int holeId, HoleSegmentEntry* entries, int capacity) 
             return Traced(name, args, -1);
         }
         const int count = std::min(static_cast<int>(hole->segments.size()), std::max(capacity, 0));
+        host.handedSegmentEntries.StartBatch();
         for (int i = 0; i < count; ++i) {
             entries[i].value[0] = hole->segments[i];
             entries[i].value[1] = hole->id;
-            host.handedSegmentEntries.insert(Host::PairKey(entries[i].value[0], entries[i].value[1]));
+            host.handedSegmentEntries.Add(entries[i].value[0], entries[i].value[1]);
         }
         return Traced(name, args, count);
     });
@@ -105,7 +106,7 @@ int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacit
         const int segmentId = entry->value[0];
         const int second = entry->value[1];
         const auto args = [&] { return Pair(segmentId, second) + ", " + std::to_string(capacity); };
-        if (CurrentHost().handedSegmentEntries.count(Host::PairKey(segmentId, second)) == 0) {
+        if (!CurrentHost().handedSegmentEntries.Contains(segmentId, second)) {
             Violation(name, "entry " + Pair(segmentId, second) + " was never handed out",
                       "an entry VekHolGetHoleSegmentId filled, passed back unchanged");
         }
