@@ -204,15 +204,22 @@ class Reader final : public json::TopLevelHandler {
     // for a name no field has); a field none of them names is a fault.
     bool MatchFields(const Value& v, const Path& path, const char* what, const std::string_view* names,
                      std::size_t count, const json::Field** found) {
+        // Files written by the host give the fields in the names' order: the
+        // name after the last match is tried first.
+        std::size_t next = 0;
         for (const json::Field& field : v.fields) {
-            std::size_t r = 0;
-            while (r < count && !json::SameKey(field.key, names[r])) {
-                ++r;
-            }
-            if (r == count) {
-                return NotAField(field, path, what);
+            std::size_t r = next;
+            if (r >= count || !json::SameKey(field.key, names[r])) {
+                r = 0;
+                while (r < count && !json::SameKey(field.key, names[r])) {
+                    ++r;
+                }
+                if (r == count) {
+                    return NotAField(field, path, what);
+                }
             }
             found[r] = &field;
+            next = r + 1;
         }
         return true;
     }
@@ -350,7 +357,8 @@ class Reader final : public json::TopLevelHandler {
         const json::Field* typeField = nullptr;
         for (const json::Field& field : v.fields) {
             if (json::SameKey(field.key, "type")) {
-                typeField = &field;
+                typeField = &field; // keys are unique: the first is the one
+                break;
             }
         }
         if (typeField == nullptr) {

@@ -26,7 +26,6 @@ std::string Num(double value) {
     return buffer;
 }
 
-// Shaped like the JSON writer's Quoted, with XML's marks in place of JSON's.
 std::string Escaped(std::string_view text) {
     std::string out;
     for (const char c : text) {

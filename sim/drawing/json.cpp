@@ -1,5 +1,6 @@
 #include "sim/drawing/json.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -54,6 +55,16 @@ namespace {
 // Deeper documents are refused rather than recursed into: no input may
 // exhaust the stack.
 constexpr int kMaxDepth = 64;
+
+// Bytes a text takes as they stand: not its end, no escape, no control
+// character, no part of a multi-byte character.
+constexpr auto kPlainByte = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        plain[c] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
 
 // The keys of one object so far: a few are compared in turn, many are
 // looked up, so no object costs more than its size, and a small one no
@@ -186,10 +197,20 @@ class Parser {
         return Fail(error, path, std::string(expected) + ", found " + Describe(found));
     }
 
+    static bool Printable(char c) { return static_cast<unsigned char>(c) > ' '; }
+
     void SkipSpace() {
         const char* const text = mText.data();
         const size_t size = mText.size();
         size_t pos = mPos;
+        // Between the tokens of a line there is no space or one.
+        if (pos < size && Printable(text[pos])) {
+            return;
+        }
+        if (pos + 1 < size && text[pos] == ' ' && Printable(text[pos + 1])) {
+            mPos = pos + 1;
+            return;
+        }
         int line = mLine;
         while (pos < size) {
             const char c = text[pos];
@@ -548,11 +569,7 @@ class Parser {
             const char* const first = mText.data() + mPos;
             const char* const last = mText.data() + mText.size();
             const char* p = first;
-            while (p != last) {
-                const auto c = static_cast<unsigned char>(*p);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
-                    break;
-                }
+            while (p != last && kPlainByte[static_cast<unsigned char>(*p)]) {
                 ++p;
             }
             if (p != last && *p == '"') {
@@ -672,38 +689,6 @@ bool Parse(std::string_view text, Value& root, std::string& error) {
 
 bool ParseTopLevel(std::string_view text, TopLevelHandler& handler, std::string& error) {
     return Parser(text).ParseTopLevel(handler, error);
-}
-
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace sim::json

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,24 +68,42 @@ class TopLevelHandler {
 };
 bool ParseTopLevel(std::string_view text, TopLevelHandler& handler, std::string& error);
 
-// Keys are short: their lengths differ far more often than their bytes.
+// Keys are short: their lengths differ far more often than their bytes, and
+// the bytes are compared a word at a time without a call.
 inline bool SameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
+    const char* x = a.data();
+    const char* y = b.data();
+    std::size_t left = a.size();
+    const auto differ = [&](auto word) {
+        decltype(word) u;
+        decltype(word) v;
+        std::memcpy(&u, x, sizeof word);
+        std::memcpy(&v, y, sizeof word);
+        x += sizeof word;
+        y += sizeof word;
+        left -= sizeof word;
+        return u != v;
+    };
+    while (left >= 8) {
+        if (differ(uint64_t{})) {
             return false;
         }
     }
-    return true;
+    if (left >= 4 && differ(uint32_t{})) {
+        return false;
+    }
+    if (left >= 2 && differ(uint16_t{})) {
+        return false;
+    }
+    return left == 0 || *x == *y;
 }
 
 // "segments" + 3 -> "segments[3]", "segments[3]" + "id" -> "segments[3].id".
 std::string ItemPath(const std::string& parent, size_t index);
 std::string FieldPath(const std::string& parent, std::string_view key);
-// A JSON string literal of a UTF-8 text, control characters escaped.
-std::string Quoted(std::string_view text);
 // The one-line error form both the parser and the drawing reader use.
 std::string ErrorAt(int line, const std::string& path, std::string_view message);
 

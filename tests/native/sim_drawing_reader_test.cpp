@@ -1,4 +1,5 @@
 #include "sim/drawing/drawing.h"
+#include "sim/drawing/json.h"
 
 #include <gtest/gtest.h>
 
@@ -204,3 +205,20 @@ TEST(SimDrawingReader, NeverCrashesOnCutOrDamagedInput) {
 }
 
 } // namespace
+
+// Keys are compared a word at a time: every length, with one byte changed at
+// every place, and the same text at other addresses.
+TEST(SimDrawingReader, KeysCompareEqualOnlyWhenEveryByteIs) {
+    const std::string text = "abcdefghijklmnopqrstu";
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        const std::string key = text.substr(0, length);
+        const std::string copy = " " + key; // another alignment
+        EXPECT_TRUE(sim::json::SameKey(key, std::string_view(copy).substr(1))) << key;
+        EXPECT_FALSE(sim::json::SameKey(key, key + "x")) << key;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = key;
+            other[at] = static_cast<char>(other[at] ^ 0x20);
+            EXPECT_FALSE(sim::json::SameKey(key, other)) << key << " at " << at;
+        }
+    }
+}
