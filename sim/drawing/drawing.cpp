@@ -148,24 +148,11 @@ void IdTable::Clear() {
     mCount = 0;
 }
 
-// Appended slots are indexed on the next lookup; anything else that may
-// have changed ids means reading every slot again.
-void SegmentList::Refresh() const {
-    if (Stale()) {
-        Rebuild();
-    } else if (mIndexedSlots < Slots().size()) {
-        IndexSlots(mIndexedSlots);
-    }
-}
-
-void SegmentList::Rebuild() const {
+void SegmentList::ClearIndex() const {
     mSlotOf.Clear();
     mFigureSlotOf.Clear();
     mFigurePosition.Clear();
     mRepeatedIds = false;
-    ClearStale();
-    ++mFullPasses;
-    IndexSlots(0);
 }
 
 void SegmentList::IndexSlots(size_type from) const {
@@ -188,7 +175,6 @@ void SegmentList::IndexSlots(size_type from) const {
             }
         }
     }
-    mIndexedSlots = slots.size();
 }
 
 SegmentList::size_type SegmentList::SlotOf(int id) const {
@@ -304,24 +290,13 @@ bool SegmentList::Remove(int id) {
     return true;
 }
 
-// As SegmentList::Refresh, over the holes' own tables.
-void HoleList::Refresh() const {
-    if (Stale()) {
-        Rebuild();
-    } else if (mIndexedSlots < Slots().size()) {
-        IndexSlots(mIndexedSlots);
-    }
-}
-
-void HoleList::Rebuild() const {
+// As SegmentList's, over the holes' own tables.
+void HoleList::ClearIndex() const {
     mSlotOf.Clear();
     mSlotOfSegment.Clear();
     mSegmentPosition.Clear();
     mFurtherHoles.clear();
     mRepeats = false;
-    ClearStale();
-    ++mFullPasses;
-    IndexSlots(0);
 }
 
 void HoleList::IndexSlots(size_type from) const {
@@ -341,7 +316,6 @@ void HoleList::IndexSlots(size_type from) const {
             }
         }
     }
-    mIndexedSlots = slots.size();
 }
 
 void HoleList::IndexPositions(size_type slot, size_type from) const {

@@ -91,8 +91,9 @@ class IdTable {
 // lookups over them; anything handed out for writing may change an id, so
 // it makes the next lookup read every item again. The host's own deletes
 // only mark a slot dead, and the next access through this interface closes
-// the gaps in one pass: a delete pass stays linear.
-template <typename T> class ItemList {
+// the gaps in one pass: a delete pass stays linear. List is the derived list,
+// which keeps its own id tables (ClearIndex, IndexSlots).
+template <typename T, typename List> class ItemList {
   public:
     using value_type = T;
     using size_type = std::size_t;
@@ -143,6 +144,8 @@ template <typename T> class ItemList {
     void clear() { Writable().clear(); }
 
   protected:
+    static constexpr size_type kNone = IdTable::kNone;
+
     // The raw slots, dead ones included: for the drawing's own lookups, which
     // must neither compact nor count as a change.
     std::vector<T>& Slots() const { return mItems; }
@@ -157,11 +160,31 @@ template <typename T> class ItemList {
         }
     }
     // Set by every change the lookups cannot follow; cleared by a full index.
-    bool Stale() const { return mStale; }
     void MarkStale() const { mStale = true; }
-    void ClearStale() const { mStale = false; }
+
+    // Appended slots are indexed on the next lookup; anything else that may
+    // have changed ids means reading every slot again.
+    void Refresh() const {
+        if (mStale) {
+            Rebuild();
+        } else if (mIndexedSlots < mItems.size()) {
+            Self().IndexSlots(mIndexedSlots);
+            mIndexedSlots = mItems.size();
+        }
+    }
+    void Rebuild() const {
+        Self().ClearIndex();
+        mStale = false;
+        ++mFullPasses;
+        Self().IndexSlots(0);
+        mIndexedSlots = mItems.size();
+    }
+    // How often the lookups have read every slot.
+    int FullPasses() const { return mFullPasses; }
 
   private:
+    const List& Self() const { return static_cast<const List&>(*this); }
+
     std::vector<T>& Writable() {
         Compact();
         mStale = true;
@@ -196,17 +219,19 @@ template <typename T> class ItemList {
     mutable std::vector<bool> mDead;
     mutable size_type mDeadCount = 0;
     mutable bool mStale = true;
+    mutable size_type mIndexedSlots = 0;
+    mutable int mFullPasses = 0;
 };
 
 // Segments, with lookups of segments and figures by id.
-class SegmentList : public ItemList<Segment> {
+class SegmentList : public ItemList<Segment, SegmentList> {
   public:
-    using ItemList<Segment>::ItemList;
-    using ItemList<Segment>::operator=;
+    using ItemList::ItemList;
+    using ItemList::operator=;
 
   private:
     friend struct Drawing;
-    static constexpr size_type kNone = IdTable::kNone;
+    friend class ItemList;
 
     size_type SlotOf(int id) const;
     Segment* Find(int id) const;
@@ -215,8 +240,7 @@ class SegmentList : public ItemList<Segment> {
     void Add(Segment segment);
     void NoteFigure(int figureId, int segmentId);
     bool Remove(int id);
-    void Refresh() const;
-    void Rebuild() const;
+    void ClearIndex() const;
     void IndexSlots(size_type from) const;
 
     mutable IdTable mSlotOf;       // segment id -> slot
@@ -224,8 +248,6 @@ class SegmentList : public ItemList<Segment> {
     // Figure id -> where it sits in its segment; checked at every use, so a
     // figure moved from outside is only slower to find.
     mutable IdTable mFigurePosition;
-    mutable size_type mIndexedSlots = 0;
-    mutable int mFullPasses = 0;
     // Never lowered: new ids stay above every id the drawing holds or held.
     mutable int mHighestId = 0;
     // Two items with one id (only by an edit from outside): a delete must
@@ -235,22 +257,21 @@ class SegmentList : public ItemList<Segment> {
 
 // Shaped like SegmentList on purpose: each list keeps its own id tables.
 // Holes, with lookups of holes by id and of the hole holding a segment.
-class HoleList : public ItemList<Hole> {
+class HoleList : public ItemList<Hole, HoleList> {
   public:
-    using ItemList<Hole>::ItemList;
-    using ItemList<Hole>::operator=;
+    using ItemList::ItemList;
+    using ItemList::operator=;
 
   private:
     friend struct Drawing;
-    static constexpr size_type kNone = IdTable::kNone;
+    friend class ItemList;
 
     Hole* Find(int id) const;
     Hole* HoleOfSegment(int segmentId) const;
     void ForgetSegment(int segmentId);
     // After the segments of the hole in this slot moved from position from on.
     void IndexPositions(size_type slot, size_type from) const;
-    void Refresh() const;
-    void Rebuild() const;
+    void ClearIndex() const;
     void IndexSlots(size_type from) const;
 
     mutable IdTable mSlotOf;        // hole id -> slot
@@ -259,8 +280,6 @@ class HoleList : public ItemList<Hole> {
     mutable IdTable mSegmentPosition;
     // Segment id -> slots of the further holes holding it (only by an edit from outside).
     mutable std::unordered_multimap<int, size_type> mFurtherHoles;
-    mutable size_type mIndexedSlots = 0;
-    mutable int mFullPasses = 0;
     // A hole id twice, or a segment in two holes (only by an edit from outside).
     mutable bool mRepeats = false;
 };
@@ -295,7 +314,7 @@ struct Drawing {
 
     // How often the lookups have read all segments or all holes: once each at
     // the first lookups, and again only after a change from outside.
-    int FullIndexPasses() const { return segments.mFullPasses + holes.mFullPasses; }
+    int FullIndexPasses() const { return segments.FullPasses() + holes.FullPasses(); }
 };
 
 // Reads a drawing file; on a fault returns nullopt and sets error to one

@@ -304,6 +304,17 @@ class Reader final : public json::TopLevelHandler {
         return true;
     }
 
+    // An id no other item of its kind has.
+    bool NewId(const Value& v, const Path& path, IdSet& ids, const char* kind, int& out) {
+        if (!Id(v, path, out)) {
+            return false;
+        }
+        if (!ids.Insert(out)) {
+            return Fail(v.line, path, std::string("another ") + kind + " has the id " + std::to_string(out));
+        }
+        return true;
+    }
+
     bool Number(const Value& v, const Path& path, double& out) {
         if (!Expect(v, path, Kind::Number, "a number")) {
             return false;
@@ -392,12 +403,8 @@ class Reader final : public json::TopLevelHandler {
         if (idField == nullptr) {
             return Missing(v, path, names[0]);
         }
-        const Path idPath = FieldOf(path, names[0]);
-        if (!Id(idField->value, idPath, figure.id)) {
+        if (!NewId(idField->value, FieldOf(path, names[0]), mFigureIds, "figure", figure.id)) {
             return false;
-        }
-        if (!mFigureIds.Insert(figure.id)) {
-            return Fail(idField->value.line, idPath, "another figure has the id " + std::to_string(figure.id));
         }
         int ignoredType = 0;
         if (found[1] == nullptr) {
@@ -463,15 +470,7 @@ class Reader final : public json::TopLevelHandler {
         const bool ok = ReadObject(
             v, path, "a segment",
             {{"id", true,
-              [&](const Value& c, const Path& p) {
-                  if (!Id(c, p, segment.id)) {
-                      return false;
-                  }
-                  if (!mSegmentIds.Insert(segment.id)) {
-                      return Fail(c.line, p, "another segment has the id " + std::to_string(segment.id));
-                  }
-                  return true;
-              }},
+              [&](const Value& c, const Path& p) { return NewId(c, p, mSegmentIds, "segment", segment.id); }},
              {"layer", false, [&](const Value& c, const Path& p) { return Int(c, p, segment.layer); }},
              {"attributes", false, [&](const Value& c, const Path& p) { return ReadAttributes(c, p, segment); }},
              {"figures", false,
@@ -514,16 +513,7 @@ class Reader final : public json::TopLevelHandler {
         Hole hole;
         const bool ok = ReadObject(
             v, path, "a hole",
-            {{"id", true,
-              [&](const Value& c, const Path& p) {
-                  if (!Id(c, p, hole.id)) {
-                      return false;
-                  }
-                  if (!mHoleIds.Insert(hole.id)) {
-                      return Fail(c.line, p, "another hole has the id " + std::to_string(hole.id));
-                  }
-                  return true;
-              }},
+            {{"id", true, [&](const Value& c, const Path& p) { return NewId(c, p, mHoleIds, "hole", hole.id); }},
              {"status", false, [&](const Value& c, const Path& p) { return Int(c, p, hole.status); }},
              {"segments", false,
               [&](const Value& c, const Path& p) {
