@@ -273,7 +273,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("tree")
     parser.add_argument("--cross", default="")
-    parser.add_argument("--repetitions", type=int, default=int(os.environ.get("VORTANE_BENCH_REPETITIONS", "3")))
+    parser.add_argument("--repetitions", type=int, default=int(os.environ.get("VORTANE_BENCH_REPETITIONS", "5")))
     parser.add_argument("--no-readme", action="store_true")
     args = parser.parse_args()
     tree = os.path.abspath(args.tree)
