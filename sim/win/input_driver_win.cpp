@@ -1,5 +1,6 @@
 // The input thread: real input, one command at a time, each waiting until
 // the window has acted on it.
+#include "sim/host/files.h"
 #include "sim/win/input_driver.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"

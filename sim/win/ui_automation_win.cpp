@@ -1,6 +1,7 @@
 // The --ui automation: a second thread that drives the module's real
 // dialogs with real window messages, one command at a time, each on the
 // dialog in front.
+#include "sim/host/files.h"
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
 #include "sim/win/screen_shot.h"
