@@ -4,6 +4,7 @@
 #include "sim/host/files.h"
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
+#include "sim/win/own_dialog.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
 
@@ -24,6 +25,15 @@
 #include <vector>
 
 namespace sim {
+
+bool IsOwnDialog(HWND window) noexcept {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    wchar_t name[128] = {};
+    ::GetClassNameW(window, name, 128);
+    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && ::lstrcmpiW(name, L"#32770") == 0;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -73,42 +83,30 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 }
 
 struct FoundDialog {
+    bool enabledOnly = false;
     HWND window = nullptr;
 };
 
-BOOL CALLBACK FindFrontDialog(HWND window, LPARAM param) noexcept {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) || !::IsWindowEnabled(window) ||
-        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
+BOOL CALLBACK FindDialog(HWND window, LPARAM param) noexcept {
+    auto* found = reinterpret_cast<FoundDialog*>(param);
+    if (!IsOwnDialog(window) || (found->enabledOnly && !::IsWindowEnabled(window))) {
         return TRUE;
     }
-    reinterpret_cast<FoundDialog*>(param)->window = window;
+    found->window = window;
     return FALSE; // the first in z-order is in front
 }
 
 // The visible, enabled top-level dialog of this process that is in front.
 HWND FrontDialog() {
-    FoundDialog found;
-    ::EnumWindows(FindFrontDialog, reinterpret_cast<LPARAM>(&found));
+    FoundDialog found{true};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
     return found.window;
-}
-
-BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) noexcept {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
-        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
-        return TRUE;
-    }
-    reinterpret_cast<FoundDialog*>(param)->window = window;
-    return FALSE;
 }
 
 // A visible dialog of this process, enabled or not.
 HWND AnyOpenDialog() {
-    FoundDialog found;
-    ::EnumWindows(FindOpenDialog, reinterpret_cast<LPARAM>(&found));
+    FoundDialog found{false};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
     return found.window;
 }
 
