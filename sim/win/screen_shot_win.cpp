@@ -17,6 +17,17 @@ void AppendBytes(void* context, void* data, int size) {
 
 } // namespace
 
+BITMAPINFO TopDownDibInfo(int width, int height, WORD bitCount) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitCount;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 bool CaptureScreen(const RECT& rect, RgbImage& image) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
@@ -35,13 +46,7 @@ bool CaptureScreen(const RECT& rect, RgbImage& image) {
     bool ok = false;
     {
         UniqueMemoryDc memory(::CreateCompatibleDC(screen));
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height; // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownDibInfo(width, height, 24);
         void* bits = nullptr;
         UniqueGdi section(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (memory && section && bits != nullptr) {

@@ -406,13 +406,7 @@ class Automation {
         }
         width = info.bmWidth;
         height = info.bmHeight;
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        format.bmiHeader.biWidth = width;
-        format.bmiHeader.biHeight = -height;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO format = TopDownDibInfo(width, height, 32);
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
         HDC screen = ::GetDC(nullptr);
         const int rows =
