@@ -7,6 +7,7 @@
 #include "sim/win/own_dialog.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
+#include "ui/dc_guards.h"
 
 #include <windows.h>
 
@@ -408,11 +409,9 @@ class Automation {
         height = info.bmHeight;
         BITMAPINFO format = TopDownDibInfo(width, height, 32);
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-        HDC screen = ::GetDC(nullptr);
-        const int rows =
-            ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
-        ::ReleaseDC(nullptr, screen);
-        if (rows != height) {
+        const WindowDc screen(nullptr);
+        if (::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS) !=
+            height) {
             return {};
         }
         for (uint32_t& p : pixels) {
