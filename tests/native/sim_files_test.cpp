@@ -47,7 +47,7 @@ TEST_F(SimFiles, AMissingFolderOrFileIsFalse) {
 }
 
 TEST(SimPathFromUtf8, KeepsAUnixPathAsItIsOutsideWindows) {
-    EXPECT_EQ(sim::PathFromUtf8("/tmp/a b/도면.json"), fs::path(u8"/tmp/a b/도면.json"));
+    EXPECT_EQ(sim::PathFromUtf8("/plates/a b/도면.json"), fs::path(u8"/plates/a b/도면.json"));
 }
 
 } // namespace
