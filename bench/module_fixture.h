@@ -49,13 +49,11 @@ class MasterFolder {
 // The module started in a host of its own: registered, settings loaded by
 // the ready function, the hole pick armed. Every reset gives a new host, so
 // ids and records start over as they would for a freshly loaded drawing.
-// Declared as MasterFolder is: an owner of one scratch resource, never copied.
+// Never copied, as its MasterFolder is not.
 class LoadedModule {
   public:
     LoadedModule();
     ~LoadedModule();
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
 
     sim::Host& host() { return *mHost; }
     const MasterFolder& master() const { return mMaster; }

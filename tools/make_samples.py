@@ -191,24 +191,22 @@ def mould_plate():
     for x, y in [(200, 78), (200, 222)]:
         d.cap_screw(x, y, 6)
 
-    # Tapped holes: eye bolts, clamps, a nameplate and a water manifold.
-    for x, y in [(150, 45), (250, 45)]:
-        d.tapped(x, y, 16)
-    for x, y in [(55, 120), (345, 120), (55, 180), (345, 180)]:
-        d.tapped(x, y, 10)
-    for x, y in [(160, 255), (240, 255)]:
-        d.tapped(x, y, 14)
-    for x, y in [(330, 35), (345, 35)]:
-        d.tapped(x, y, 5)
-    for x, y in [(180, 290), (220, 290)]:
-        d.tapped(x, y, 4)
-    for x, y in [(135, 10), (165, 10), (135, 24), (165, 24)]:
-        d.tapped(x, y, 3)
-    for x, y in [(130, 268), (270, 268)]:
-        d.tapped(x, y, 6)
-    d.tapped(110, 40, 20)
-    d.tapped(290, 40, 12)
-    d.tapped(200, 40, 8)
+    # Tapped holes: eye bolts, clamps, a nameplate and a water manifold (size, places).
+    tapped = [
+        (16, [(150, 45), (250, 45)]),
+        (10, [(55, 120), (345, 120), (55, 180), (345, 180)]),
+        (14, [(160, 255), (240, 255)]),
+        (5, [(330, 35), (345, 35)]),
+        (4, [(180, 290), (220, 290)]),
+        (3, [(135, 10), (165, 10), (135, 24), (165, 24)]),
+        (6, [(130, 268), (270, 268)]),
+        (20, [(110, 40)]),
+        (12, [(290, 40)]),
+        (8, [(200, 40)]),
+    ]
+    for size, places in tapped:
+        for x, y in places:
+            d.tapped(x, y, size)
 
     # Cooling plugs where vertical connections meet the channels.
     for y in channels:

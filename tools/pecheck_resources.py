@@ -91,6 +91,8 @@ DIALOGS = {
 }
 FONT = (8, 400, 0, 1, "MS Shell Dlg")
 
+# Written out again, not imported from tools/make_linetype_bitmaps.py: the
+# check stays independent of the writer it checks (so does columns()).
 PATTERNS = {
     17046: "2-59",
     17047: "2-6, 9-11, 14-16, 19-21, 24-26, 29-31, 34-36, 39-41, 44-46, 49-51, 54-56, 59",
@@ -163,6 +165,7 @@ def parse_dialogex(data):
     return dialog
 
 
+# The writer's own columns() again, on purpose (see PATTERNS).
 def columns(ranges):
     result = set()
     for piece in ranges.split(","):

@@ -1,13 +1,13 @@
 #include "sim/host/harness.h"
+#include "sim/host/files.h"
 #include "sim/host/interactive.h"
 #include "sim/host/script.h"
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace sim {
@@ -32,36 +32,20 @@ struct Options {
     bool help = false;
 };
 
+// The options that take a text value, each into its own slot.
+struct ValueOption {
+    std::string_view name;
+    std::optional<std::string> Options::*slot;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--run", &Options::run},     {"--ui", &Options::ui},       {"--out", &Options::out},
+    {"--svg", &Options::svg},     {"--trace", &Options::trace}, {"--module", &Options::module},
+    {"--input", &Options::input},
+};
+
 // What a crash handler may still write.
 Host* gCrashHost = nullptr;
 const std::string* gCrashTracePath = nullptr;
-
-std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-// Straight into the string: a drawing file may be large, and is held once.
-bool ReadFile(const std::string& path, std::string& content) {
-    std::ifstream in(PathOf(path), std::ios::binary | std::ios::ate);
-    if (!in) {
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return false;
-    }
-    content.assign(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    in.read(content.data(), size);
-    return in.gcount() == size && !in.bad();
-}
-
-bool WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    return !out.fail();
-}
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -86,22 +70,11 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, std::stri
             options.help = true;
             return true;
         }
-        // One branch an option that takes a value; they differ in the slot only.
+        const auto valueOption = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                              [&](const ValueOption& option) { return arg == option.name; });
         std::optional<std::string>* slot = nullptr;
-        if (arg == "--run") {
-            slot = &options.run;
-        } else if (arg == "--ui") {
-            slot = &options.ui;
-        } else if (arg == "--out") {
-            slot = &options.out;
-        } else if (arg == "--svg") {
-            slot = &options.svg;
-        } else if (arg == "--trace") {
-            slot = &options.trace;
-        } else if (arg == "--module") {
-            slot = &options.module;
-        } else if (arg == "--input") {
-            slot = &options.input;
+        if (valueOption != std::end(kValueOptions)) {
+            slot = &(options.*valueOption->slot);
         } else if (arg == "--interactive") {
             options.interactive = true;
             continue;
@@ -221,7 +194,7 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     }
 
     std::string text;
-    if (!ReadFile(options.drawing, text)) {
+    if (!ReadWholeFile(options.drawing, text)) {
         return Fail(kExitBadInput, options.drawing + ": cannot read the drawing file");
     }
     std::optional<Drawing> drawing = ParseDrawing(text, error);
@@ -274,13 +247,13 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
         host.Print(line);
     }
 
-    if (options.out && !WriteFile(*options.out, WriteDrawingJson(host.drawing))) {
+    if (options.out && !WriteWholeFile(*options.out, WriteDrawingJson(host.drawing))) {
         return Fail(kExitBadInput, *options.out + ": cannot write the drawing");
     }
-    if (options.svg && !WriteFile(*options.svg, WriteDrawingSvg(host.drawing, &host.loaded))) {
+    if (options.svg && !WriteWholeFile(*options.svg, WriteDrawingSvg(host.drawing, &host.loaded))) {
         return Fail(kExitBadInput, *options.svg + ": cannot write the picture");
     }
-    if (options.trace && !WriteFile(*options.trace, JoinLines(host.trace))) {
+    if (options.trace && !WriteWholeFile(*options.trace, JoinLines(host.trace))) {
         return Fail(kExitBadInput, *options.trace + ": cannot write the trace");
     }
 
@@ -321,7 +294,7 @@ void WriteTraceAfterCrash() noexcept {
         if (gCrashHost != nullptr && gCrashTracePath != nullptr) {
             std::vector<std::string> lines = gCrashHost->trace;
             lines.push_back(std::string("# crash in ") + RunningCallback());
-            WriteFile(*gCrashTracePath, JoinLines(lines));
+            WriteWholeFile(*gCrashTracePath, JoinLines(lines));
         }
     } catch (...) {
     }

@@ -1,4 +1,5 @@
 #include "sim/host/script.h"
+#include "sim/host/files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -55,7 +56,7 @@ bool LoadScriptOption(const std::string& option, std::string& script, std::strin
         return true;
     }
     const std::string name = option.substr(1);
-    const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+    const std::filesystem::path path = PathFromUtf8(name);
     std::error_code ec;
     // A folder opens as an empty stream on some systems: refused, not run as an empty script.
     if (std::filesystem::is_directory(path, ec)) {

@@ -5,12 +5,11 @@ namespace sim {
 namespace {
 
 constexpr unsigned kKorean = 949;
-constexpr unsigned kUtf8 = 65001;
 
 } // namespace
 
-std::string Cp949ToUtf8(std::string_view text) { return CodePageFromWide(kUtf8, WideFromCodePage(kKorean, text)); }
+std::string Cp949ToUtf8(std::string_view text) { return Utf8FromWide(WideFromCodePage(kKorean, text)); }
 
-std::string Utf8ToCp949(std::string_view text) { return CodePageFromWide(kKorean, WideFromCodePage(kUtf8, text)); }
+std::string Utf8ToCp949(std::string_view text) { return CodePageFromWide(kKorean, WideFromUtf8(text)); }
 
 } // namespace sim

@@ -16,6 +16,17 @@ using sim::Host;
 
 using namespace sim::veklib_trace;
 
+namespace {
+
+// The two setters share one contract (a callback, an empty text) and one trace.
+template <typename Function> int TraceSetter(const char* name, Function function, const char* which, const char* text) {
+    CheckCallback(name, reinterpret_cast<const void*>(function), which);
+    CheckEmptyText(name, text);
+    return Traced(name, Fn(function) + ", " + Quoted(text), 0);
+}
+
+} // namespace
+
 // Each call checks its arguments against the contract, acts, then traces:
 // the calls read alike by design, one per entry point.
 extern "C" {
@@ -55,21 +66,17 @@ int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpF
 int VekCtlSetExecuteFunc(VekExecuteFunc execute, const char* text) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        CheckCallback(name, reinterpret_cast<const void*>(execute), "execute function");
-        CheckEmptyText(name, text);
         CurrentHost().execute = execute;
-        return Traced(name, Fn(execute) + ", " + Quoted(text), 0);
+        return TraceSetter(name, execute, "execute function", text);
     });
 }
 
 int VekCtlSetReadyFunc(VekReadyFunc ready, const char* text) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        CheckCallback(name, reinterpret_cast<const void*>(ready), "ready function");
-        CheckEmptyText(name, text);
         CurrentHost().currentReady = ready;
         CurrentHost().readyInstalled = true;
-        return Traced(name, Fn(ready) + ", " + Quoted(text), 0);
+        return TraceSetter(name, ready, "ready function", text);
     });
 }
 
@@ -90,8 +97,7 @@ int VekEvtSetObject(PickObject* object) {
         const std::string holePick =
             std::to_string(kVekHolePickKind) + ", " + std::to_string(kVekHolePickFilter) + ", 0, 0";
         if (object == nullptr) {
-            Violation(name, "pick object is null", "a PickObject of " + holePick);
-            return Traced(name, "null", -1);
+            return RefuseNull(name, "pick object", "a PickObject of " + holePick);
         }
         for (int i = 0; i < 4; ++i) {
             if (object->value[i] != kVekHolePick.value[i]) {
@@ -201,12 +207,7 @@ int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head
     host.handedSelectionEntries.StartBatch();
     host.handedSelectionEntries.Add(entry->segment, entry->second);
     return Traced(
-        name,
-        [&] {
-            return std::to_string(list) + ", {" + std::to_string(entry->segment) + ", " +
-                   std::to_string(entry->second) + "}";
-        },
-        0);
+        name, [&] { return std::to_string(list) + ", " + Pair(entry->segment, entry->second); }, 0);
 }
 
 } // namespace

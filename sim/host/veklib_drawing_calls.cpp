@@ -14,8 +14,7 @@ int VekHolGetHoleId(ElementRef* element) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (element == nullptr) {
-            Violation(name, "element is null", "an ElementRef");
-            return Traced(name, "null", -1);
+            return RefuseNull(name, "element", "an ElementRef");
         }
         // The module hands the selection entry over swapped: {element, segment}.
         const int elementId = element->first;
@@ -62,8 +61,7 @@ int VekHoleFreeHoleData(HoleRecord* record) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (record == nullptr) {
-            Violation(name, "record is null", "the HoleRecord VekHolGetHoleData filled");
-            return Traced(name, "null", -1);
+            return RefuseNull(name, "record", "the HoleRecord VekHolGetHoleData filled");
         }
         return Traced(name, "record", CurrentHost().FreeHoleRecord(*record) ? 0 : -1);
     });
@@ -100,8 +98,7 @@ int VekFigGetFigure2(HoleSegmentEntry* entry, FigureRecord* records, int capacit
     const char* const name = __func__;
     return Guarded(name, [&] {
         if (entry == nullptr) {
-            Violation(name, "entry is null", "an entry VekHolGetHoleSegmentId filled");
-            return Traced(name, "null", 0);
+            return RefuseNull(name, "entry", "an entry VekHolGetHoleSegmentId filled", 0);
         }
         const int segmentId = entry->value[0];
         const int second = entry->value[1];
@@ -154,12 +151,23 @@ int VekSgmCreateSegment(int a, int b) {
 
 namespace {
 
-sim::Figure FigureFrom(const FigureRecord& record, int id) {
+// What the two calls that add a figure share once each has found and
+// checked its place: segment (null if none) and index, named by `where`.
+int AddFigure(const char* name, int where, sim::Segment* segment, size_t index, const FigureRecord* record) {
+    CheckFigureRecord(name, record);
+    const auto args = [&] { return std::to_string(where) + ", " + FigureText(record); };
+    if (segment == nullptr || record == nullptr) {
+        return Traced(name, args, -1);
+    }
+    Host& host = CurrentHost();
     sim::Figure figure;
-    figure.id = id;
-    figure.type = record.type;
-    std::copy(record.v, record.v + 4, figure.v);
-    return figure;
+    // NewId reads the drawing's index but never moves a segment: the reference stays good.
+    figure.id = host.NewId();
+    figure.type = record->type;
+    std::copy(record->v, record->v + 4, figure.v);
+    segment->figures.insert(segment->figures.begin() + static_cast<std::ptrdiff_t>(index), figure);
+    host.drawing.NoteFigure(figure.id, segment->id);
+    return Traced(name, args, figure.id);
 }
 
 } // namespace
@@ -167,42 +175,22 @@ sim::Figure FigureFrom(const FigureRecord& record, int id) {
 int VekFigCreateFigure(int segmentId, FigureRecord* figure) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        Host& host = CurrentHost();
-        const auto args = [&] { return std::to_string(segmentId) + ", " + FigureText(figure); };
         CheckNotAfterSummary(name);
-        sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         CheckModuleSegment(name, segmentId, segment);
-        CheckFigureRecord(name, figure);
-        if (segment == nullptr || figure == nullptr) {
-            return Traced(name, args, -1);
-        }
-        const int id = host.NewId();
-        // NewId reads the drawing's index but never moves a segment: the pointer stays good.
-        segment->figures.push_back(FigureFrom(*figure, id));
-        host.drawing.NoteFigure(id, segmentId);
-        return Traced(name, args, id);
+        return AddFigure(name, segmentId, segment, segment != nullptr ? segment->figures.size() : 0, figure);
     });
 }
 
 int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        Host& host = CurrentHost();
-        const auto args = [&] { return std::to_string(previousFigureId) + ", " + FigureText(figure); };
         CheckNotAfterSummary(name);
         sim::Segment* segment = nullptr;
         size_t previous = 0;
-        const bool found = host.drawing.FindFigure(previousFigureId, &segment, &previous) != nullptr;
+        const bool found = CurrentHost().drawing.FindFigure(previousFigureId, &segment, &previous) != nullptr;
         CheckModuleFigure(name, previousFigureId, found ? segment : nullptr);
-        CheckFigureRecord(name, figure);
-        if (figure == nullptr || !found) {
-            return Traced(name, args, -1);
-        }
-        const int id = host.NewId();
-        segment->figures.insert(segment->figures.begin() + static_cast<std::ptrdiff_t>(previous) + 1,
-                                FigureFrom(*figure, id));
-        host.drawing.NoteFigure(id, segment->id);
-        return Traced(name, args, id);
+        return AddFigure(name, previousFigureId, found ? segment : nullptr, previous + 1, figure);
     });
 }
 

@@ -118,6 +118,13 @@ inline void Violation(const char* call, const std::string& what, std::string_vie
     CurrentHost().Violation(call, what, contract);
 }
 
+// A null where the call needs a record: reported, traced with "null" for
+// its arguments, and answered with `result`.
+inline int RefuseNull(const char* call, const char* what, std::string_view contract, int result = -1) {
+    Violation(call, std::string(what) + " is null", contract);
+    return Traced(call, "null", result);
+}
+
 inline void CheckCallback(const char* call, const void* function, const char* which) {
     if (function == nullptr) {
         Violation(call, std::string(which) + " is null", std::string(*which == 'e' ? "an " : "a ") + which);

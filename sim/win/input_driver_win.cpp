@@ -1,6 +1,8 @@
 // The input thread: real input, one command at a time, each waiting until
 // the window has acted on it.
+#include "sim/host/files.h"
 #include "sim/win/input_driver.h"
+#include "sim/win/own_dialog.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
 
@@ -99,11 +101,7 @@ class InputDriver::Thread {
     }
 
     static BOOL CALLBACK CancelDialog(HWND window, LPARAM) noexcept {
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(window, &pid);
-        wchar_t name[16] = {};
-        ::GetClassNameW(window, name, 16);
-        if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && ::lstrcmpW(name, L"#32770") == 0) {
+        if (IsOwnDialog(window)) {
             ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }
         return TRUE;

@@ -21,6 +21,9 @@ struct RgbImage {
     bool Contains(int x, int y) const noexcept { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
+// The header of a top-down, uncompressed DIB of bitCount bits per pixel.
+BITMAPINFO TopDownDibInfo(int width, int height, WORD bitCount);
+
 // Copies what the screen shows inside rect (screen coordinates); what lies
 // off the screen stays black. (A copy that reaches past the screen's edge
 // gives nothing at all under Wine.)

@@ -1,6 +1,7 @@
 #include "sim/win/screen_shot.h"
 
 #include "sim/win/win_owners.h"
+#include "ui/dc_guards.h"
 
 #include <stb/stb_image_write.h>
 
@@ -17,6 +18,17 @@ void AppendBytes(void* context, void* data, int size) {
 
 } // namespace
 
+BITMAPINFO TopDownDibInfo(int width, int height, WORD bitCount) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitCount;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 bool CaptureScreen(const RECT& rect, RgbImage& image) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
@@ -28,52 +40,41 @@ bool CaptureScreen(const RECT& rect, RgbImage& image) {
     RECT visible{std::max<LONG>(rect.left, screenLeft), std::max<LONG>(rect.top, screenTop),
                  std::min<LONG>(rect.right, screenLeft + ::GetSystemMetrics(SM_CXVIRTUALSCREEN)),
                  std::min<LONG>(rect.bottom, screenTop + ::GetSystemMetrics(SM_CYVIRTUALSCREEN))};
-    HDC screen = ::GetDC(nullptr);
-    if (screen == nullptr) {
+    const WindowDc screen(nullptr);
+    const UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
+    const BITMAPINFO info = TopDownDibInfo(width, height, 24);
+    void* bits = nullptr;
+    const UniqueGdi section(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!screen || !memory || !section || bits == nullptr) {
         return false;
     }
-    bool ok = false;
     {
-        UniqueMemoryDc memory(::CreateCompatibleDC(screen));
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height; // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        UniqueGdi section(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (memory && section && bits != nullptr) {
-            HGDIOBJ old = ::SelectObject(memory.get(), section.get());
-            ::PatBlt(memory.get(), 0, 0, width, height, BLACKNESS);
-            ok = visible.right <= visible.left || visible.bottom <= visible.top ||
-                 ::BitBlt(memory.get(), visible.left - rect.left, visible.top - rect.top, visible.right - visible.left,
-                          visible.bottom - visible.top, screen, visible.left, visible.top, SRCCOPY) != 0;
-            ::GdiFlush();
-            ::SelectObject(memory.get(), old);
-            if (ok) {
-                const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-                image.width = width;
-                image.height = height;
-                image.rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
-                const auto* src = static_cast<const uint8_t*>(bits);
-                for (int y = 0; y < height; ++y) {
-                    for (int x = 0; x < width; ++x) {
-                        const uint8_t* p = src + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
-                        uint8_t* q =
-                            &image.rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                                       3];
-                        q[0] = p[2]; // DIB pixels are blue, green, red
-                        q[1] = p[1];
-                        q[2] = p[0];
-                    }
-                }
-            }
+        const SelectGuard selected(memory.get(), section.get());
+        ::PatBlt(memory.get(), 0, 0, width, height, BLACKNESS);
+        const bool copied =
+            visible.right <= visible.left || visible.bottom <= visible.top ||
+            ::BitBlt(memory.get(), visible.left - rect.left, visible.top - rect.top, visible.right - visible.left,
+                     visible.bottom - visible.top, screen.get(), visible.left, visible.top, SRCCOPY) != 0;
+        ::GdiFlush();
+        if (!copied) {
+            return false;
         }
     }
-    ::ReleaseDC(nullptr, screen);
-    return ok;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    image.width = width;
+    image.height = height;
+    image.rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+    const auto* src = static_cast<const uint8_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = src + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+            uint8_t* q = &image.rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+            q[0] = p[2]; // DIB pixels are blue, green, red
+            q[1] = p[1];
+            q[2] = p[0];
+        }
+    }
+    return true;
 }
 
 std::string EncodePng(const RgbImage& image) {

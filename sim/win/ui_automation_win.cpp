@@ -1,10 +1,13 @@
 // The --ui automation: a second thread that drives the module's real
 // dialogs with real window messages, one command at a time, each on the
 // dialog in front.
+#include "sim/host/files.h"
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
+#include "sim/win/own_dialog.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
+#include "ui/dc_guards.h"
 
 #include <windows.h>
 
@@ -23,6 +26,15 @@
 #include <vector>
 
 namespace sim {
+
+bool IsOwnDialog(HWND window) noexcept {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    wchar_t name[128] = {};
+    ::GetClassNameW(window, name, 128);
+    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && ::lstrcmpiW(name, L"#32770") == 0;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -72,42 +84,30 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 }
 
 struct FoundDialog {
+    bool enabledOnly = false;
     HWND window = nullptr;
 };
 
-BOOL CALLBACK FindFrontDialog(HWND window, LPARAM param) noexcept {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) || !::IsWindowEnabled(window) ||
-        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
+BOOL CALLBACK FindDialog(HWND window, LPARAM param) noexcept {
+    auto* found = reinterpret_cast<FoundDialog*>(param);
+    if (!IsOwnDialog(window) || (found->enabledOnly && !::IsWindowEnabled(window))) {
         return TRUE;
     }
-    reinterpret_cast<FoundDialog*>(param)->window = window;
+    found->window = window;
     return FALSE; // the first in z-order is in front
 }
 
 // The visible, enabled top-level dialog of this process that is in front.
 HWND FrontDialog() {
-    FoundDialog found;
-    ::EnumWindows(FindFrontDialog, reinterpret_cast<LPARAM>(&found));
+    FoundDialog found{true};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
     return found.window;
-}
-
-BOOL CALLBACK FindOpenDialog(HWND window, LPARAM param) noexcept {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
-        ::lstrcmpiA(ClassOf(window).c_str(), "#32770") != 0) {
-        return TRUE;
-    }
-    reinterpret_cast<FoundDialog*>(param)->window = window;
-    return FALSE;
 }
 
 // A visible dialog of this process, enabled or not.
 HWND AnyOpenDialog() {
-    FoundDialog found;
-    ::EnumWindows(FindOpenDialog, reinterpret_cast<LPARAM>(&found));
+    FoundDialog found{false};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
     return found.window;
 }
 
@@ -407,19 +407,11 @@ class Automation {
         }
         width = info.bmWidth;
         height = info.bmHeight;
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        format.bmiHeader.biWidth = width;
-        format.bmiHeader.biHeight = -height;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO format = TopDownDibInfo(width, height, 32);
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-        HDC screen = ::GetDC(nullptr);
-        const int rows =
-            ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
-        ::ReleaseDC(nullptr, screen);
-        if (rows != height) {
+        const WindowDc screen(nullptr);
+        if (::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS) !=
+            height) {
             return {};
         }
         for (uint32_t& p : pixels) {

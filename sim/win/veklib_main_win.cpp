@@ -18,20 +18,19 @@ using sim::UniqueModule;
 namespace {
 
 // Straight to the handle: the C library's stream may be what crashed.
-void WriteStdout(const char* line) noexcept {
+void WriteLine(DWORD stdHandle, const char* line) noexcept {
     DWORD written = 0;
-    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+    ::WriteFile(::GetStdHandle(stdHandle), line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
 }
 
 [[noreturn]] void ReportAndExit(const char* what) noexcept {
     const char* callback = sim::RunningCallback();
+    const char* where = *callback != '\0' ? callback : "the harness";
     char line[192];
-    std::snprintf(line, sizeof line, "error: %s in %s\n", what, *callback != '\0' ? callback : "the harness");
-    WriteStdout(line);
-    std::snprintf(line, sizeof line, "vekhost: the module failed: %s in %s\n", what,
-                  *callback != '\0' ? callback : "the harness");
-    DWORD written = 0;
-    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+    std::snprintf(line, sizeof line, "error: %s in %s\n", what, where);
+    WriteLine(STD_OUTPUT_HANDLE, line);
+    std::snprintf(line, sizeof line, "vekhost: the module failed: %s in %s\n", what, where);
+    WriteLine(STD_ERROR_HANDLE, line);
     sim::WriteTraceAfterCrash();
     ::ExitProcess(sim::kExitCrash);
 }

@@ -1,5 +1,6 @@
-// The host's Win32 text and file helpers, in one place: UTF-16 conversion
-// for the entry points, paths as scripts write them, whole files.
+// The host's Win32 text helpers, in one place: UTF-16 conversion for the
+// entry points and the windows, the program's own folder. Whole files are
+// portable (sim/host/files.h).
 #pragma once
 
 #include <string>
@@ -15,10 +16,5 @@ std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
 // The folder of the running program, without a trailing backslash.
 std::wstring ProgramFolder();
-
-// Script paths may be Unix paths; under Wine the root is drive Z:.
-std::wstring WindowsPath(const std::string& utf8Path);
-bool WriteWholeFile(const std::string& utf8Path, const std::string& data);
-bool ReadWholeFile(const std::string& utf8Path, std::string& data);
 
 } // namespace sim

@@ -1,24 +1,8 @@
 #include "sim/win/win_text.h"
 
-#include "host/unique_handle.h"
-
 #include <windows.h>
 
-#include <algorithm>
-
 namespace sim {
-namespace {
-
-// INVALID_HANDLE_VALUE is a cast, so it cannot be a template argument:
-// the invalid value is written out here.
-struct FileTraits {
-    using Handle = HANDLE;
-    static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void Close(Handle h) noexcept { ::CloseHandle(h); }
-};
-using UniqueFile = UniqueHandle<FileTraits>;
-
-} // namespace
 
 std::wstring WideFromCodePage(unsigned codePage, std::string_view text) {
     if (text.empty()) {
@@ -61,41 +45,6 @@ std::wstring ProgramFolder() {
     }
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? L"." : path.substr(0, slash);
-}
-
-std::wstring WindowsPath(const std::string& utf8Path) {
-    std::string p = utf8Path;
-    if (!p.empty() && p[0] == '/') {
-        p = "Z:" + p;
-        std::replace(p.begin(), p.end(), '/', '\\');
-    }
-    return WideFromUtf8(p);
-}
-
-bool WriteWholeFile(const std::string& utf8Path, const std::string& data) {
-    const UniqueFile file(::CreateFileW(WindowsPath(utf8Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return false;
-    }
-    DWORD written = 0;
-    return ::WriteFile(file.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-           written == data.size();
-}
-
-bool ReadWholeFile(const std::string& utf8Path, std::string& data) {
-    const UniqueFile file(::CreateFileW(WindowsPath(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return false;
-    }
-    data.clear();
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        data.append(buffer, got);
-    }
-    return true;
 }
 
 } // namespace sim
