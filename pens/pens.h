@@ -19,23 +19,20 @@ struct LineTypeRow {
 };
 
 // Row slots as the tables hold them: slot 0 is the default row, 1..count the rows.
-struct ColorTable {
-    static constexpr int kSlots = 40;
+template <typename Row, int Slots> struct RowTable {
+    static constexpr int kSlots = Slots;
     int32_t count;
-    ColorRow rows[kSlots];
+    Row rows[Slots];
+};
 
+struct ColorTable : RowTable<ColorRow, 40> {
     // 1..count of the first row equal to name without regard to case, 0 for none.
     static int IndexOf(std::string_view name);
     // 0..count; 0 and any index out of range give the default row.
     static const ColorRow& RowAt(int index);
 };
 
-// ColorTable's shape over line-type rows: the two tables differ in row and slots only.
-struct LineTypeTable {
-    static constexpr int kSlots = 20;
-    int32_t count;
-    LineTypeRow rows[kSlots];
-
+struct LineTypeTable : RowTable<LineTypeRow, 20> {
     static int IndexOf(std::string_view name);
     static const LineTypeRow& RowAt(int index);
 };
