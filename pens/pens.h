@@ -50,6 +50,9 @@ int LineTypeBitmapOf(std::string_view name);
 // Control ids of the two pickers: 17015 / 17016 for a name in no row.
 int SwatchIdOf(std::string_view name);
 int LineTypeCtrlIdOf(std::string_view name);
+// The other way: the row name of a picker's control, null for an id the picker has not.
+const char* ColorNameOfSwatch(int controlId);
+const char* LineTypeNameOfCtrl(int controlId);
 // The fixed colour of a colour-picker swatch by its control id; false for an id the picker has not.
 bool SwatchColorOf(int controlId, uint32_t& colorRef);
 
