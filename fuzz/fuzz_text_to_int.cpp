@@ -2,6 +2,7 @@
 // against the C library's reading clamped to 32 bits and a second
 // formulation of the range test.
 #include "figures/figures.h"
+#include "settings/settings.h"
 
 #include <cerrno>
 #include <cstddef>
