@@ -1,5 +1,5 @@
 // What the colour and line-type pickers share: the current and previous
-// selection by name, the two selection frames and the keyboard.
+// selection by name, the two selection frames, the clicks and the keyboard.
 #pragma once
 
 #include "ui/dialog.h"
@@ -9,6 +9,8 @@
 #include <windows.h>
 
 using NameToControlId = int (*)(std::string_view name);
+// Null for a control that is none of the picker's.
+using ControlIdToName = const char* (*)(int controlId);
 
 // A frame in the dialog's face colour around the control of prev (it covers
 // the red frame painted there before), then a red one around the control of
@@ -27,9 +29,16 @@ class NamePickerDlg : public CDialog {
     BOOL PreTranslateMessage(MSG& msg) override;
 
   protected:
-    NamePickerDlg(int templateId, CWnd* parent, std::string initialName, NameToControlId idOf);
+    NamePickerDlg(int templateId, CWnd* parent, std::string initialName, NameToControlId idOf, ControlIdToName nameOf);
     bool OnPaint() override;
+    // A click on one of the picker's controls selects its name; a double-click
+    // also ends the dialog with OK, even when the name was selected already.
+    bool OnCommand(int id, int code) override;
 
   private:
+    void OnNameClicked(std::string_view name);
+    void OnNameDblClk(std::string_view name);
+
     NameToControlId mIdOf;
+    ControlIdToName mNameOf;
 };

@@ -31,8 +31,9 @@ void DrawSelectionFrames(HWND dialog, HDC dc, std::string_view prev, std::string
     }
 }
 
-NamePickerDlg::NamePickerDlg(int templateId, CWnd* parent, std::string initialName, NameToControlId idOf)
-    : CDialog(templateId, parent), mCurName(std::move(initialName)), mIdOf(idOf) {}
+NamePickerDlg::NamePickerDlg(int templateId, CWnd* parent, std::string initialName, NameToControlId idOf,
+                             ControlIdToName nameOf)
+    : CDialog(templateId, parent), mCurName(std::move(initialName)), mIdOf(idOf), mNameOf(nameOf) {}
 
 void NamePickerDlg::SelectName(std::string_view name) {
     if (EqualsNoCase(mCurName, name)) {
@@ -67,4 +68,27 @@ bool NamePickerDlg::OnPaint() {
     PaintDc dc(GetSafeHwnd());
     DrawSelectionFrames(GetSafeHwnd(), dc.get(), mPrevName, mCurName, mIdOf);
     return true;
+}
+
+bool NamePickerDlg::OnCommand(int id, int code) {
+    if (const char* name = mNameOf(id)) {
+        switch (code) {
+        case STN_CLICKED:
+            OnNameClicked(name);
+            return true;
+        case STN_DBLCLK:
+            OnNameDblClk(name);
+            return true;
+        default:
+            return false;
+        }
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void NamePickerDlg::OnNameClicked(std::string_view name) { SelectName(name); }
+
+void NamePickerDlg::OnNameDblClk(std::string_view name) {
+    SelectName(name);
+    OnOK();
 }

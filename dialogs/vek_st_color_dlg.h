@@ -4,6 +4,8 @@
 #include "dialogs/name_picker_dlg.h"
 #include "dialogs/static_bk_color.h"
 
+// A click on a swatch and a double-click (OnSwatchClicked, OnSwatchDblClk)
+// are NamePickerDlg's: the two pickers handle them alike.
 class VekStColorDlg : public NamePickerDlg {
   public:
     static constexpr int kSwatchCount = 16;
@@ -14,10 +16,4 @@ class VekStColorDlg : public NamePickerDlg {
 
   protected:
     void DoDataExchange(DataExchange& dx) override;
-    BOOL OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
-
-  private:
-    void OnSwatchClicked(std::string_view name);
-    void OnSwatchDblClk(std::string_view name);
 };

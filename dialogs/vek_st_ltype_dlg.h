@@ -4,7 +4,9 @@
 #include "dialogs/name_picker_dlg.h"
 #include "ui/keyboard_static.h"
 
-// Declared as VekStColorDlg is; what they share lives in NamePickerDlg.
+// Declared as VekStColorDlg is: each picker adds only its template and its
+// controls; clicks on the images (OnLineTypeClicked, OnLineTypeDblClk) and all
+// else are NamePickerDlg's.
 class VekStLTypeDlg : public NamePickerDlg {
   public:
     static constexpr int kLineTypeCount = 10;
@@ -16,10 +18,5 @@ class VekStLTypeDlg : public NamePickerDlg {
 
   protected:
     BOOL OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
     void OnDestroy() override;
-
-  private:
-    void OnLineTypeClicked(std::string_view name);
-    void OnLineTypeDblClk(std::string_view name);
 };

@@ -3,21 +3,8 @@
 #include "pens/pens.h"
 #include "res/resource.h"
 
-namespace {
-
-const char* LineTypeNameOfControl(int controlId) {
-    for (int row = 1; row <= kLineTypeTable.count; ++row) {
-        const char* name = LineTypeTable::RowAt(row).mName;
-        if (LineTypeCtrlIdOf(name) == controlId) {
-            return name;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
-VekStLTypeDlg::VekStLTypeDlg(CWnd* parent) : NamePickerDlg(IDD_LTYPE_PICKER, parent, "LINETYPE01", LineTypeCtrlIdOf) {}
+VekStLTypeDlg::VekStLTypeDlg(CWnd* parent)
+    : NamePickerDlg(IDD_LTYPE_PICKER, parent, "LINETYPE01", LineTypeCtrlIdOf, LineTypeNameOfCtrl) {}
 
 BOOL VekStLTypeDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -36,28 +23,4 @@ void VekStLTypeDlg::OnDestroy() {
     for (int row = 1; row <= kLineTypeTable.count; ++row) {
         ReleaseStaticBitmap(GetDlgItem(LineTypeCtrlIdOf(LineTypeTable::RowAt(row).mName)));
     }
-}
-
-// As the colour picker's swatches: each picker keeps its own handler names.
-bool VekStLTypeDlg::OnCommand(int id, int code) {
-    if (const char* name = LineTypeNameOfControl(id)) {
-        switch (code) {
-        case STN_CLICKED:
-            OnLineTypeClicked(name);
-            return true;
-        case STN_DBLCLK:
-            OnLineTypeDblClk(name);
-            return true;
-        default:
-            return false;
-        }
-    }
-    return CDialog::OnCommand(id, code);
-}
-
-void VekStLTypeDlg::OnLineTypeClicked(std::string_view name) { SelectName(name); }
-
-void VekStLTypeDlg::OnLineTypeDblClk(std::string_view name) {
-    SelectName(name);
-    OnOK();
 }

@@ -41,9 +41,8 @@ FigurePass MakeFigurePass(const PlugInSettingsRecord& options, const DimensionTa
 bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass) {
     return ForEachMatchingRow(
         holeId, pass.boltRange, *pass.boltTable, pass, [&](Point center, const DimensionRow& row) {
-            const int segment = DrawHexagon(center, row.mAcrossFlats, pass.boltPen, pass.boltLayer);
+            DrawHexagon(center, row.mAcrossFlats, pass.boltPen, pass.boltLayer, kBoltTagNumber, kBoltTagText);
             ++boltCount;
-            TagSegment(segment, kBoltTagNumber, kBoltTagText);
             if (pass.boltHead) {
                 DrawBoltHead(center, row.mHeadDia, pass.headPen, pass.boltLayer);
             }

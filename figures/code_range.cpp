@@ -1,4 +1,5 @@
 #include "figures/figures.h"
+#include "settings/settings.h"
 
 CodeRange MakeCodeRange(std::string_view fromText, std::string_view toText) {
     // Compared as unsigned, so "-1" stands for the largest code.

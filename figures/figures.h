@@ -20,9 +20,6 @@ struct Point {
 bool GetHoleCenter(int holeId, Point& center);
 bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>& codes);
 
-// Leading blanks, optional sign, decimal digits; saturates at the 32-bit limits.
-int32_t TextToInt(std::string_view text);
-
 struct CodeRange {
     uint32_t from;
     uint32_t to;

@@ -61,7 +61,8 @@ void TagSegment(int segmentId, int number, const char* text) {
     ::VekSgmSetAttribute(segmentId, number, &value);
 }
 
-int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int32_t layer) {
+int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int32_t layer, int tagNumber,
+                const char* tagText) {
     enum { C90, C150, C210, C270, C330, C30 };
     const std::array<Point, 6> c = HexagonCorners(center, acrossFlats);
     const FigureRecord lines[6] = {MakeLine(c[C30], c[C90]),   MakeLine(c[C330], c[C30]),  MakeLine(c[C270], c[C330]),
@@ -76,5 +77,6 @@ int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int3
         ::VekFigSetLineType2(previous, &linePen);
     }
     ::VekSgmChangeLayer(segment, layer);
+    TagSegment(segment, tagNumber, tagText);
     return segment;
 }

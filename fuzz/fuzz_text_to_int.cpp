@@ -1,7 +1,8 @@
-// Text to integer and the machining code test on arbitrary texts, checked
-// against the C library's reading clamped to 32 bits and a second
-// formulation of the range test.
+// Text to integer, the dialog's whole-number check and the machining code
+// test on arbitrary texts, checked against the C library's reading clamped
+// to 32 bits and a second formulation of the range test.
 #include "figures/figures.h"
+#include "settings/settings.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -33,12 +34,24 @@ int32_t Reference(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+// What the dialog accepts as a whole number: the C library reads at least one
+// digit and leaves nothing but C blanks behind.
+bool ReferenceIsWhole(std::string_view text) {
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    (void)std::strtoll(copy.c_str(), &end, 10);
+    const size_t read = static_cast<size_t>(end - copy.c_str());
+    return read > 0 && copy.find_first_not_of(" \t\n\v\f\r", read) == std::string::npos;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string_view upToZero = text.substr(0, text.find('\0'));
     Require(TextToInt(upToZero) == Reference(upToZero));
+    Require(IsWholeNumberText(upToZero) == ReferenceIsWhole(upToZero));
     (void)TextToInt(text);
 
     // Two bound texts and a code, split at the first two zero bytes.

@@ -1,4 +1,4 @@
-#include "pens/pens.h"
+#include "pens/row_table.h"
 
 namespace {
 
@@ -13,41 +13,13 @@ constexpr ColorRow kColorRows[] = {
     {"MAINCOLOR16", 15, 128, 128, 0},
 };
 
-constexpr int kColorCount = static_cast<int>(sizeof(kColorRows) / sizeof(kColorRows[0]));
-static_assert(kColorCount < ColorTable::kSlots);
-
-// Every slot outside 1..count holds the default row.
-constexpr ColorTable MakeColorTable() {
-    ColorTable table{};
-    table.count = kColorCount;
-    for (auto& row : table.rows) {
-        row = kDefaultColorRow;
-    }
-    for (int i = 0; i < kColorCount; ++i) {
-        table.rows[i + 1] = kColorRows[i];
-    }
-    return table;
-}
-
 } // namespace
 
-constinit const ColorTable kColorTable = MakeColorTable();
+constinit const ColorTable kColorTable = MakeRowTable<ColorTable>(kDefaultColorRow, kColorRows);
 
-int ColorTable::IndexOf(std::string_view name) {
-    for (int i = 1; i <= kColorTable.count; ++i) {
-        if (EqualsNoCase(name, kColorTable.rows[i].mName)) {
-            return i;
-        }
-    }
-    return 0;
-}
+int ColorTable::IndexOf(std::string_view name) { return IndexIn(kColorTable, name); }
 
-const ColorRow& ColorTable::RowAt(int index) {
-    if (index < 1 || index > kColorTable.count) {
-        return kColorTable.rows[0];
-    }
-    return kColorTable.rows[index];
-}
+const ColorRow& ColorTable::RowAt(int index) { return RowIn(kColorTable, index); }
 
 int32_t HostColorOf(std::string_view name) { return ColorTable::RowAt(ColorTable::IndexOf(name)).mHostColor; }
 

@@ -1,5 +1,7 @@
-#include "pens/pens.h"
+#include "pens/row_table.h"
 #include "res/resource.h"
+
+#include <iterator>
 
 namespace {
 
@@ -11,42 +13,15 @@ constexpr LineTypeRow kLineTypeRows[] = {
     {"LINETYPE06", 2}, {"LINETYPE07", 3}, {"LINETYPE08", 7}, {"LINETYPE09", 8}, {"LINETYPE10", 9},
 };
 
-constexpr int kLineTypeCount = static_cast<int>(sizeof(kLineTypeRows) / sizeof(kLineTypeRows[0]));
-static_assert(kLineTypeCount < LineTypeTable::kSlots);
-static_assert(IDB_LTYPE10 - IDB_LTYPE01 + 1 == kLineTypeCount);
-
-// Built and searched as the colour table is; each table is its own constant.
-constexpr LineTypeTable MakeLineTypeTable() {
-    LineTypeTable table{};
-    table.count = kLineTypeCount;
-    for (auto& row : table.rows) {
-        row = kDefaultLineTypeRow;
-    }
-    for (int i = 0; i < kLineTypeCount; ++i) {
-        table.rows[i + 1] = kLineTypeRows[i];
-    }
-    return table;
-}
+static_assert(IDB_LTYPE10 - IDB_LTYPE01 + 1 == std::ssize(kLineTypeRows));
 
 } // namespace
 
-constinit const LineTypeTable kLineTypeTable = MakeLineTypeTable();
+constinit const LineTypeTable kLineTypeTable = MakeRowTable<LineTypeTable>(kDefaultLineTypeRow, kLineTypeRows);
 
-int LineTypeTable::IndexOf(std::string_view name) {
-    for (int i = 1; i <= kLineTypeTable.count; ++i) {
-        if (EqualsNoCase(name, kLineTypeTable.rows[i].mName)) {
-            return i;
-        }
-    }
-    return 0;
-}
+int LineTypeTable::IndexOf(std::string_view name) { return IndexIn(kLineTypeTable, name); }
 
-const LineTypeRow& LineTypeTable::RowAt(int index) {
-    if (index < 1 || index > kLineTypeTable.count) {
-        return kLineTypeTable.rows[0];
-    }
-    return kLineTypeTable.rows[index];
-}
+const LineTypeRow& LineTypeTable::RowAt(int index) { return RowIn(kLineTypeTable, index); }
 
 int32_t HostLineTypeOf(std::string_view name) {
     return LineTypeTable::RowAt(LineTypeTable::IndexOf(name)).mHostLineType;

@@ -19,23 +19,20 @@ struct LineTypeRow {
 };
 
 // Row slots as the tables hold them: slot 0 is the default row, 1..count the rows.
-struct ColorTable {
-    static constexpr int kSlots = 40;
+template <typename Row, int Slots> struct RowTable {
+    static constexpr int kSlots = Slots;
     int32_t count;
-    ColorRow rows[kSlots];
+    Row rows[Slots];
+};
 
+struct ColorTable : RowTable<ColorRow, 40> {
     // 1..count of the first row equal to name without regard to case, 0 for none.
     static int IndexOf(std::string_view name);
     // 0..count; 0 and any index out of range give the default row.
     static const ColorRow& RowAt(int index);
 };
 
-// ColorTable's shape over line-type rows: the two tables differ in row and slots only.
-struct LineTypeTable {
-    static constexpr int kSlots = 20;
-    int32_t count;
-    LineTypeRow rows[kSlots];
-
+struct LineTypeTable : RowTable<LineTypeRow, 20> {
     static int IndexOf(std::string_view name);
     static const LineTypeRow& RowAt(int index);
 };
@@ -53,6 +50,9 @@ int LineTypeBitmapOf(std::string_view name);
 // Control ids of the two pickers: 17015 / 17016 for a name in no row.
 int SwatchIdOf(std::string_view name);
 int LineTypeCtrlIdOf(std::string_view name);
+// The other way: the row name of a picker's control, null for an id the picker has not.
+const char* ColorNameOfSwatch(int controlId);
+const char* LineTypeNameOfCtrl(int controlId);
 // The fixed colour of a colour-picker swatch by its control id; false for an id the picker has not.
 bool SwatchColorOf(int controlId, uint32_t& colorRef);
 

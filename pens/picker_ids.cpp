@@ -5,6 +5,18 @@
 static_assert(IDC_SWATCH16 - IDC_SWATCH02 == 14);
 static_assert(IDC_LTYPE10 - IDC_LTYPE02 == 8);
 
+namespace {
+
+// The table row of a picker's control, 0 for an id the picker has not.
+int RowOfControl(int controlId, int first, int second, int last) {
+    if (controlId == first) {
+        return 1;
+    }
+    return controlId >= second && controlId <= last ? controlId - second + 2 : 0;
+}
+
+} // namespace
+
 int SwatchIdOf(std::string_view name) {
     const int index = ColorTable::IndexOf(name);
     return index <= 1 ? IDC_SWATCH01 : IDC_SWATCH02 + index - 2;
@@ -15,16 +27,18 @@ int LineTypeCtrlIdOf(std::string_view name) {
     return index <= 1 ? IDC_LTYPE01 : IDC_LTYPE02 + index - 2;
 }
 
+const char* ColorNameOfSwatch(int controlId) {
+    const int row = RowOfControl(controlId, IDC_SWATCH01, IDC_SWATCH02, IDC_SWATCH16);
+    return row == 0 ? nullptr : ColorTable::RowAt(row).mName;
+}
+
+const char* LineTypeNameOfCtrl(int controlId) {
+    const int row = RowOfControl(controlId, IDC_LTYPE01, IDC_LTYPE02, IDC_LTYPE10);
+    return row == 0 ? nullptr : LineTypeTable::RowAt(row).mName;
+}
+
 bool SwatchColorOf(int controlId, uint32_t& colorRef) {
-    int index = 0;
-    if (controlId == IDC_SWATCH01) {
-        index = 1;
-    } else if (controlId >= IDC_SWATCH02 && controlId <= IDC_SWATCH16) {
-        index = controlId - IDC_SWATCH02 + 2;
-    } else {
-        colorRef = 0;
-        return false;
-    }
-    colorRef = ColorRefOf(ColorTable::RowAt(index).mName);
-    return true;
+    const char* name = ColorNameOfSwatch(controlId);
+    colorRef = name == nullptr ? 0 : ColorRefOf(name);
+    return name != nullptr;
 }

@@ -3,41 +3,43 @@
 #include "plugin/commands.h"
 #include "plugin/segment_tag.h"
 
-int CompareAll(int element) noexcept {
+namespace {
+
+bool IsLineOrCircle(int element) {
+    const int type = ::VekElmGetType(element);
+    return type == kVekLine || type == kVekCircle;
+}
+
+// Each tag test asks the host for the segment again: the call order is fixed.
+bool ElementHasTag(int element, int number, const char* text) {
+    return SegmentHasTag(::VekElmGetSegment(element), number, text);
+}
+
+// The catch-all of every compare function: a failed test refuses the element.
+template <typename Test> int AcceptIf(int element, Test test) noexcept {
     try {
-        const int type = ::VekElmGetType(element);
-        if (type != kVekLine && type != kVekCircle) {
-            return 0;
-        }
-        if (SegmentHasTag(::VekElmGetSegment(element), kBoltTagNumber, kBoltTagText)) {
-            return 1;
-        }
-        return SegmentHasTag(::VekElmGetSegment(element), kPlugTagNumber, kPlugTagText) ? 1 : 0;
+        return test(element) ? 1 : 0;
     } catch (...) {
         return 0;
     }
+}
+
+} // namespace
+
+int CompareAll(int element) noexcept {
+    return AcceptIf(element, [](int e) {
+        return IsLineOrCircle(e) &&
+               (ElementHasTag(e, kBoltTagNumber, kBoltTagText) || ElementHasTag(e, kPlugTagNumber, kPlugTagText));
+    });
 }
 
 int CompareBolt(int element) noexcept {
-    try {
-        const int type = ::VekElmGetType(element);
-        if (type != kVekLine && type != kVekCircle) {
-            return 0;
-        }
-        return SegmentHasTag(::VekElmGetSegment(element), kBoltTagNumber, kBoltTagText) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return AcceptIf(element, [](int e) { return IsLineOrCircle(e) && ElementHasTag(e, kBoltTagNumber, kBoltTagText); });
 }
 
 int CompareScrew(int element) noexcept {
-    try {
-        // A plug is six lines only, so circles are never part of one.
-        if (::VekElmGetType(element) != kVekLine) {
-            return 0;
-        }
-        return SegmentHasTag(::VekElmGetSegment(element), kPlugTagNumber, kPlugTagText) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    // A plug is six lines only, so circles are never part of one.
+    return AcceptIf(element, [](int e) {
+        return ::VekElmGetType(e) == kVekLine && ElementHasTag(e, kPlugTagNumber, kPlugTagText);
+    });
 }

@@ -66,5 +66,8 @@ constexpr size_t kSettingTextMaxBytes = 254;
 
 // A whole number as the dialog accepts it: blanks around an optional sign
 // and at least one decimal digit, nothing else. Its size is not limited:
-// where it is used, it saturates at the 32-bit limits.
+// TextToInt saturates at the 32-bit limits.
 bool IsWholeNumberText(std::string_view text);
+// The whole number a text begins with, read as IsWholeNumberText reads it
+// but whatever follows the digits; 0 when no digit follows the sign.
+int32_t TextToInt(std::string_view text);

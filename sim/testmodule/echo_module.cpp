@@ -195,8 +195,7 @@ int EchoExecute(int event) {
 
 int EchoCompare(int element) { return ::VekElmGetType(element) == kVekCircle ? 1 : 0; }
 
-// The opening of a hole pick is fixed by the host contract, so this stand-in
-// makes the same calls in the same order as the module's own ready function.
+// The host contract fixes how a hole pick opens: the same calls as the module's own ready function.
 int EchoReady() {
     ::VekIddClearSysIdData();
     ::VekEvtSetEventMask(kVekPickEventMask);

@@ -1,4 +1,5 @@
 #include "figures/figures.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -207,6 +207,26 @@ TEST(SwatchColor, UnknownControlIsBlackAndFalse) {
     }
 }
 
+TEST(PickerControls, NameTheirOwnRowAndNoOtherControl) {
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(kSwatchIds[i]);
+        EXPECT_STREQ(ColorNameOfSwatch(kSwatchIds[i]), kColors[i].name);
+    }
+    for (const LineTypeCase& c : kLineTypes) {
+        SCOPED_TRACE(c.control);
+        EXPECT_STREQ(LineTypeNameOfCtrl(c.control), c.name);
+    }
+    // The two pickers' id ranges touch and overlap: each names only its own controls.
+    for (int id : {0, -1, 17014, 17016, 17031, 17047, 12011, 17079}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(ColorNameOfSwatch(id), nullptr);
+    }
+    for (int id : {0, -1, 17015, 17017, 17046, 17077, 17087, 12012}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(LineTypeNameOfCtrl(id), nullptr);
+    }
+}
+
 TEST(ResourceIds, MatchThePickerMappings) {
     EXPECT_EQ(IDC_SWATCH01, SwatchIdOf("MAINCOLOR01"));
     EXPECT_EQ(IDC_SWATCH16, SwatchIdOf("MAINCOLOR16"));
