@@ -32,7 +32,12 @@ void WriteLine(DWORD stdHandle, const char* line) noexcept {
     std::snprintf(line, sizeof line, "vekhost: the module failed: %s in %s\n", what, where);
     WriteLine(STD_ERROR_HANDLE, line);
     sim::WriteTraceAfterCrash();
-    ::ExitProcess(sim::kExitCrash);
+    // Not ExitProcess: the static destructors it runs would work over what
+    // the crash left, and one of them ends a running dialog automation
+    // thread with a second abort.
+    ::TerminateProcess(::GetCurrentProcess(), sim::kExitCrash);
+    for (;;) {
+    }
 }
 
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS*) noexcept { ReportAndExit("crash"); }
