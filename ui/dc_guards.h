@@ -45,40 +45,44 @@ class WindowDc {
     HDC mDc;
 };
 
-// Selects an object and puts the former one back. Declare the owner of the
-// object before the guard, so ours is deselected before it is deleted.
-class SelectGuard {
+// A change to a DC that is undone when the guard goes: the change hands
+// back what Undo needs to put the DC as it was (the former object, the
+// saved state), and Undo skips a change that did not happen.
+template <typename Taken, void (*Undo)(HDC, Taken) noexcept> class DcChange {
   public:
-    SelectGuard(HDC dc, HGDIOBJ object) noexcept : mDc(dc), mOld(::SelectObject(dc, object)) {}
-    ~SelectGuard() {
-        if (mOld != nullptr && mOld != HGDI_ERROR) {
-            ::SelectObject(mDc, mOld);
-        }
-    }
-    SelectGuard(const SelectGuard&) = delete;
-    SelectGuard& operator=(const SelectGuard&) = delete;
+    DcChange(HDC dc, Taken taken) noexcept : mDc(dc), mTaken(taken) {}
+    ~DcChange() { Undo(mDc, mTaken); }
+    DcChange(const DcChange&) = delete;
+    DcChange& operator=(const DcChange&) = delete;
 
   private:
     HDC mDc;
-    HGDIOBJ mOld;
+    Taken mTaken;
 };
 
-// SaveDC / RestoreDC: whatever was selected inside goes back out. Shaped
-// like SelectGuard on purpose; one restores a whole DC state, the other one object.
-class SavedDc {
-  public:
-    explicit SavedDc(HDC dc) noexcept : mDc(dc), mState(::SaveDC(dc)) {}
-    ~SavedDc() {
-        if (mState != 0) {
-            ::RestoreDC(mDc, mState);
-        }
+inline void SelectFormer(HDC dc, HGDIOBJ former) noexcept {
+    if (former != nullptr && former != HGDI_ERROR) {
+        ::SelectObject(dc, former);
     }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
+}
 
-  private:
-    HDC mDc;
-    int mState;
+inline void RestoreSaved(HDC dc, int state) noexcept {
+    if (state != 0) {
+        ::RestoreDC(dc, state);
+    }
+}
+
+// Selects an object and puts the former one back. Declare the owner of the
+// object before the guard, so ours is deselected before it is deleted.
+class SelectGuard : public DcChange<HGDIOBJ, SelectFormer> {
+  public:
+    SelectGuard(HDC dc, HGDIOBJ object) noexcept : DcChange(dc, ::SelectObject(dc, object)) {}
+};
+
+// SaveDC / RestoreDC: whatever was selected inside goes back out.
+class SavedDc : public DcChange<int, RestoreSaved> {
+  public:
+    explicit SavedDc(HDC dc) noexcept : DcChange(dc, ::SaveDC(dc)) {}
 };
 
 // An opaque fill in one colour that creates no brush: the DC's background

@@ -325,47 +325,34 @@ class Parser {
     template <typename ParseFieldValue>
     bool ParseFields(std::vector<Field>& fields, const Path& path, std::string& error,
                      const ParseFieldValue& parseValue) {
-        ++mPos;
-        SkipSpace();
-        size_t count = 0;
-        if (Peek() == '}') {
-            ++mPos;
-            fields.clear();
-            return true;
-        }
         KeySet keys;
-        while (true) {
-            if (Peek() != '"') {
-                return FailFound(error, path, "expected a field name in quotes", Peek());
-            }
-            Field& field = count < fields.size() ? fields[count] : fields.emplace_back();
-            field.line = mLine;
-            if (!ParseString(field.key, path, error)) {
-                return false;
-            }
-            const Path fieldPath = FieldOf(path, field.key);
-            if (!keys.Insert(fields.data(), count, field.key)) {
-                return Fail(error, fieldPath, "the field is given twice");
-            }
-            SkipSpace();
-            if (Peek() != ':') {
-                return FailFound(error, fieldPath, "expected ':' after the field name", Peek());
-            }
-            ++mPos;
-            SkipSpace();
-            if (!parseValue(field, fieldPath)) {
-                return false;
-            }
-            ++count;
-            bool closed = false;
-            if (!AfterItem('}', closed)) {
-                return FailFound(error, path, "expected ',' or '}' after a field", Peek());
-            }
-            if (closed) {
-                fields.resize(count);
-                return true;
-            }
+        size_t count = 0;
+        const bool parsed =
+            ParseMembers('}', "expected ',' or '}' after a field", path, error, count, [&](size_t index) {
+                if (Peek() != '"') {
+                    return FailFound(error, path, "expected a field name in quotes", Peek());
+                }
+                Field& field = index < fields.size() ? fields[index] : fields.emplace_back();
+                field.line = mLine;
+                if (!ParseString(field.key, path, error)) {
+                    return false;
+                }
+                const Path fieldPath = FieldOf(path, field.key);
+                if (!keys.Insert(fields.data(), index, field.key)) {
+                    return Fail(error, fieldPath, "the field is given twice");
+                }
+                SkipSpace();
+                if (Peek() != ':') {
+                    return FailFound(error, fieldPath, "expected ':' after the field name", Peek());
+                }
+                ++mPos;
+                SkipSpace();
+                return parseValue(field, fieldPath);
+            });
+        if (parsed) {
+            fields.resize(count);
         }
+        return parsed;
     }
 
     bool ParseArray(Value& out, const Path& path, int depth, std::string& error) {
@@ -380,23 +367,31 @@ class Parser {
     }
 
     // The items of an array from its '[' on; parseItem(index) reads each,
-    // count says how many did. ParseFields' loop without keys, on purpose.
+    // count says how many did.
     template <typename ParseItem>
     bool ParseItems(const Path& path, std::string& error, size_t& count, const ParseItem& parseItem) {
+        return ParseMembers(']', "expected ',' or ']' after an item", path, error, count, parseItem);
+    }
+
+    // The members of an array or an object from its opening mark on, up to
+    // close: parseMember(index) reads each, count says how many did.
+    template <typename ParseMember>
+    bool ParseMembers(char close, std::string_view notClosed, const Path& path, std::string& error, size_t& count,
+                      const ParseMember& parseMember) {
         ++mPos;
         SkipSpace();
-        if (Peek() == ']') {
+        if (Peek() == close) {
             ++mPos;
             return true;
         }
         while (true) {
-            if (!parseItem(count)) {
+            if (!parseMember(count)) {
                 return false;
             }
             ++count;
             bool closed = false;
-            if (!AfterItem(']', closed)) {
-                return FailFound(error, path, "expected ',' or ']' after an item", Peek());
+            if (!AfterItem(close, closed)) {
+                return FailFound(error, path, notClosed, Peek());
             }
             if (closed) {
                 return true;
