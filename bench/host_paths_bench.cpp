@@ -147,6 +147,7 @@ void BM_HostSegmentsInHole(benchmark::State& state) {
         [](sim::Host& host, int n) {
             // As a pick would have handed them out: {segment, figure}.
             for (int i = 1; i <= n; ++i) {
+                host.handedSelectionEntries.StartBatch();
                 host.handedSelectionEntries.Add(i, n + i);
             }
         });

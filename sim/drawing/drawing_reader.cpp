@@ -465,6 +465,8 @@ class Reader final : public json::TopLevelHandler {
         return true;
     }
 
+    // Segments, holes and their items are each a table of fields for
+    // ReadObject, with the checks of each field beside its name.
     bool ReadSegment(const Value& v, const Path& path, Drawing& drawing) {
         Segment segment;
         const bool ok = ReadObject(
@@ -508,7 +510,6 @@ class Reader final : public json::TopLevelHandler {
         return ok;
     }
 
-    // Read as a segment is: a table of fields, each with its own check.
     bool ReadHole(const Value& v, const Path& path, Drawing& drawing) {
         Hole hole;
         const bool ok = ReadObject(

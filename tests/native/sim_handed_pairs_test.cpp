@@ -75,4 +75,19 @@ TEST(HandedPairs, IndexFollowsLaterPairs) {
     EXPECT_FALSE(handed.Contains(5, 5));
 }
 
+// A batch longer than any the host hands out is looked up through the
+// index, and still answers as the set of its pairs.
+TEST(HandedPairs, LongBatchIsAnsweredInFull) {
+    sim::HandedPairs handed;
+    handed.StartBatch();
+    for (int i = 0; i < 100; ++i) {
+        handed.Add(i, -i);
+    }
+    EXPECT_TRUE(handed.Contains(99, -99));
+    EXPECT_TRUE(handed.Contains(0, 0));
+    EXPECT_FALSE(handed.Contains(100, -100));
+    handed.Add(100, -100);
+    EXPECT_TRUE(handed.Contains(100, -100));
+}
+
 } // namespace
