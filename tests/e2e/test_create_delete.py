@@ -56,9 +56,13 @@ def set_registry(values):
     """Replaces the command's key by exactly these values."""
     run(["wine", "reg", "delete", KEY, "/f"])
     for name, text in values.items():
-        done = run(["wine", "reg", "add", KEY, "/v", name, "/t", "REG_SZ", "/d", text, "/f"])
+        add = ["wine", "reg", "add", KEY, "/v", name, "/t", "REG_SZ", "/d", text, "/f"]
+        done = run(add)
         if done.returncode != 0:
-            raise AssertionError(f"reg add {name}: {done.stderr.decode(errors='replace')}")
+            # Seen once on a loaded machine, without a word: once more.
+            done = run(add)
+        if done.returncode != 0:
+            raise AssertionError(f"reg add {name}: {done.returncode} {done.stderr.decode(errors='replace')}")
     if not os.environ.get("DISPLAY"):
         # A headless Wine call right before a dialog makes the dialog fail.
         run(["wineserver", "-w"])

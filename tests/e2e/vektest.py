@@ -106,7 +106,11 @@ def module_has_main_dialog():
 
 
 def wine(*args, check=True):
+    """A Wine tool (reg.exe). On a loaded machine reg.exe has been seen to fail
+    once without a word, so a failed call that must work is made once more."""
     proc = subprocess.run(["wine", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if check and proc.returncode != 0:
+        proc = subprocess.run(["wine", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if check and proc.returncode != 0:
         raise RuntimeError(f"wine {' '.join(args)}: {proc.returncode} {proc.stderr!r}")
     return proc
