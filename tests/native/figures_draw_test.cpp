@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 #include "sim/drawing/drawing.h"
 #include "sim/host/host.h"
+#include "tests/native/sim_host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +70,7 @@ class FigureTest : public testing::Test {
         return DrawScrewPlugFigure(1, count, pass);
     }
 
-    void Load(std::string_view json) {
-        std::string error;
-        auto drawing = sim::ParseDrawing(json, error);
-        ASSERT_TRUE(drawing) << error;
-        host.drawing = *drawing;
-        host.loaded = *drawing;
-    }
+    void Load(std::string_view json) { ASSERT_TRUE(sim_host_fixtures::LoadDrawing(host, json)); }
 
     std::vector<const sim::Segment*> NewSegments() const {
         std::vector<const sim::Segment*> added;

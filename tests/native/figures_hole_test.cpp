@@ -1,6 +1,7 @@
 #include "figures/figures.h"
 #include "sim/drawing/drawing.h"
 #include "sim/host/host.h"
+#include "tests/native/sim_host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@ class HoleAccessTest : public testing::Test {
         sim::SetCurrentHost(nullptr);
     }
 
-    void Load(std::string_view json) {
-        std::string error;
-        auto drawing = sim::ParseDrawing(json, error);
-        ASSERT_TRUE(drawing) << error;
-        host.drawing = *drawing;
-        host.loaded = *drawing;
-    }
+    void Load(std::string_view json) { ASSERT_TRUE(sim_host_fixtures::LoadDrawing(host, json)); }
 
     int Calls(std::string_view name) const {
         int n = 0;

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "sim/drawing/drawing.h"
 #include "sim/host/host.h"
+#include "tests/native/sim_host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -71,11 +72,7 @@ class CreateCommandTest : public testing::Test {
             messages.push_back(text);
             return 1;
         };
-        std::string error;
-        auto drawing = sim::ParseDrawing(kDrawing, error);
-        ASSERT_TRUE(drawing) << error;
-        host.drawing = *drawing;
-        host.loaded = *drawing;
+        ASSERT_TRUE(sim_host_fixtures::LoadDrawing(host, kDrawing));
     }
 
     void TearDown() override {

@@ -1,6 +1,7 @@
 #include "plugin/commands.h"
 #include "sim/drawing/drawing.h"
 #include "sim/host/host.h"
+#include "tests/native/sim_host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,7 @@ class DeleteCommandTest : public testing::Test {
         sim::SetCurrentHost(nullptr);
     }
 
-    void Load(std::string_view json) {
-        std::string error;
-        auto drawing = sim::ParseDrawing(json, error);
-        ASSERT_TRUE(drawing) << error;
-        host.drawing = *drawing;
-        host.loaded = *drawing;
-    }
+    void Load(std::string_view json) { ASSERT_TRUE(sim_host_fixtures::LoadDrawing(host, json)); }
 
     void Pick(int segment, int element) {
         SelectionEntry entry{};

@@ -4,6 +4,7 @@
 #include "host/VekLib.h"
 #include "sim/host/harness.h"
 #include "sim/host/host.h"
+#include "tests/native/sim_host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +62,7 @@ int BadReadyStartup(intptr_t, intptr_t, intptr_t, intptr_t arg) {
 class ContractTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        auto drawing = sim::ParseDrawing(kDrawing, error);
-        ASSERT_TRUE(drawing) << error;
-        host.drawing = *drawing;
-        host.loaded = *drawing;
+        ASSERT_TRUE(sim_host_fixtures::LoadDrawing(host, kDrawing));
         sim::SetCurrentHost(&host);
         SelectionEntry entry{};
         entry.segment = 1;

@@ -1,5 +1,6 @@
 #include "host/VekLib.h"
 #include "sim/host/host.h"
+#include "tests/native/sim_host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ constexpr const char* kDrawing = R"({
 class SimVekLibCalls : public testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        auto drawing = sim::ParseDrawing(kDrawing, error);
-        ASSERT_TRUE(drawing) << error;
-        host.drawing = *drawing;
-        host.loaded = *drawing;
+        ASSERT_TRUE(sim_host_fixtures::LoadDrawing(host, kDrawing));
         sim::SetCurrentHost(&host);
     }
     void TearDown() override { sim::SetCurrentHost(nullptr); }
