@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct HandedCase {
     std::vector<Pair> asked;                // looked up in this order
     std::vector<bool> expected;
 };
+
+void PrintTo(const HandedCase& c, std::ostream* out) { *out << c.name; }
 
 class HandedPairsTest : public ::testing::TestWithParam<HandedCase> {};
 
