@@ -12,8 +12,8 @@ WIDTH, HEIGHT = 62, 23
 PATTERN_ROWS = (11, 12)
 
 # White pixel columns of each line type, from the left. tools/pecheck_resources.py
-# keeps its own copy of this table and of columns(), on purpose: a mistake here
-# must not pass the check of the module's bitmaps.
+# keeps its own copy of this table, in another form, on purpose: a mistake
+# here must not pass the check of the module's bitmaps.
 PATTERNS = {
     1: "2-59",
     2: "2-6, 9-11, 14-16, 19-21, 24-26, 29-31, 34-36, 39-41, 44-46, 49-51, 54-56, 59",
@@ -28,7 +28,6 @@ PATTERNS = {
 }
 
 
-# The resource checker has its own copy of this, on purpose (see PATTERNS).
 def columns(ranges):
     result = set()
     for piece in ranges.split(","):

@@ -91,19 +91,21 @@ DIALOGS = {
 }
 FONT = (8, 400, 0, 1, "MS Shell Dlg")
 
-# Written out again, not imported from tools/make_linetype_bitmaps.py: the
-# check stays independent of the writer it checks (so does columns()).
+# White pixel columns of each bitmap as runs [first, last]. Written out again
+# and in another form than tools/make_linetype_bitmaps.py holds them, not
+# imported: the check stays independent of the writer it checks.
 PATTERNS = {
-    17046: "2-59",
-    17047: "2-6, 9-11, 14-16, 19-21, 24-26, 29-31, 34-36, 39-41, 44-46, 49-51, 54-56, 59",
-    17048: "3-8, 12-14, 18-23, 27-29, 33-38, 42-44, 48-53, 57-59",
-    17049: "3-8, 11-13, 16-18, 21-26, 29-31, 34-36, 39-44, 47-49, 52-54, 57-59",
-    17050: "4-9, 14-19, 24-29, 34-39, 44-49, 54-59",
-    17051: "4-14, 18-21, 25-35, 39-42, 46-56",
-    17052: "3-13, 16-18, 21-23, 26-36, 39-41, 44-46, 49-59",
-    17053: "3-11, 19-28, 36-45, 53-59",
-    17054: "2-27, 33-38, 44-59",
-    17055: "2-24, 29-34, 39-44, 49-59",
+    17046: [(2, 59)],
+    17047: [(2, 6), (9, 11), (14, 16), (19, 21), (24, 26), (29, 31), (34, 36), (39, 41), (44, 46), (49, 51), (54, 56),
+            (59, 59)],
+    17048: [(3, 8), (12, 14), (18, 23), (27, 29), (33, 38), (42, 44), (48, 53), (57, 59)],
+    17049: [(3, 8), (11, 13), (16, 18), (21, 26), (29, 31), (34, 36), (39, 44), (47, 49), (52, 54), (57, 59)],
+    17050: [(4, 9), (14, 19), (24, 29), (34, 39), (44, 49), (54, 59)],
+    17051: [(4, 14), (18, 21), (25, 35), (39, 42), (46, 56)],
+    17052: [(3, 13), (16, 18), (21, 23), (26, 36), (39, 41), (44, 46), (49, 59)],
+    17053: [(3, 11), (19, 28), (36, 45), (53, 59)],
+    17054: [(2, 27), (33, 38), (44, 59)],
+    17055: [(2, 24), (29, 34), (39, 44), (49, 59)],
 }
 
 CLASS_ORDINALS = {0x80: "Button", 0x81: "Edit", 0x82: "Static"}
@@ -165,15 +167,6 @@ def parse_dialogex(data):
     return dialog
 
 
-# The writer's own columns() again, on purpose (see PATTERNS).
-def columns(ranges):
-    result = set()
-    for piece in ranges.split(","):
-        first, _, last = piece.strip().partition("-")
-        result.update(range(int(first), int(last or first) + 1))
-    return result
-
-
 def resources(pe):
     """{(type, id): [(lang, sublang, data)]}"""
     found = {}
@@ -222,7 +215,7 @@ def check_bitmap(bitmap_id, data, problems):
         return
     stride = (width * 3 + 3) & ~3
     pixels = data[size:]
-    white = columns(PATTERNS[bitmap_id])
+    white = {x for first, last in PATTERNS[bitmap_id] for x in range(first, last + 1)}
     for top_row in range(height):
         row = pixels[(height - 1 - top_row) * stride:][:width * 3]
         for x in range(width):
