@@ -141,57 +141,23 @@ void IdTable::Erase(int id) {
     }
 }
 
-void IdTable::Clear() {
-    mDense.clear();
-    mSparse.clear();
-    mSparseCount = 0;
-    mCount = 0;
-}
-
-void SegmentList::ClearIndex() const {
-    mSlotOf.Clear();
-    mFigureSlotOf.Clear();
-    mFigurePosition.Clear();
-    mRepeatedIds = false;
-}
-
-void SegmentList::IndexSlots(size_type from) const {
-    const std::vector<Segment>& slots = Slots();
-    for (size_type slot = from; slot < slots.size(); ++slot) {
-        if (IsDead(slot)) {
-            continue;
-        }
-        const Segment& segment = slots[slot];
-        mHighestId = std::max(mHighestId, segment.id);
-        // The first of two with one id is the one found, as by a scan.
-        mRepeatedIds |= !mSlotOf.Insert(segment.id, slot);
-        for (size_type position = 0; position < segment.figures.size(); ++position) {
-            const int figureId = segment.figures[position].id;
-            mHighestId = std::max(mHighestId, figureId);
-            if (mFigureSlotOf.Insert(figureId, slot)) {
-                mFigurePosition.Set(figureId, position);
-            } else {
-                mRepeatedIds = true;
-            }
+void SegmentList::IndexSlot(size_type slot, const Segment& segment) const {
+    mHighestId = std::max(mHighestId, segment.id);
+    // The first of two with one id is the one found, as by a scan.
+    mIndex.repeatedIds |= !mIndex.slotOf.Insert(segment.id, slot);
+    for (size_type position = 0; position < segment.figures.size(); ++position) {
+        const int figureId = segment.figures[position].id;
+        mHighestId = std::max(mHighestId, figureId);
+        if (mIndex.figureSlotOf.Insert(figureId, slot)) {
+            mIndex.figurePosition.Set(figureId, position);
+        } else {
+            mIndex.repeatedIds = true;
         }
     }
 }
 
 SegmentList::size_type SegmentList::SlotOf(int id) const {
-    Refresh();
-    // A hit is checked, since a segment handed out for writing earlier may
-    // have changed its id since; a stale hit reads everything again once.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const size_type slot = mSlotOf.Find(id);
-        if (slot == kNone) {
-            return kNone;
-        }
-        if (slot < Slots().size() && !IsDead(slot) && Slots()[slot].id == id) {
-            return slot;
-        }
-        Rebuild();
-    }
-    return kNone;
+    return CheckedSlot(mIndex.slotOf, id, [id](const Segment& segment) { return segment.id == id; });
 }
 
 Segment* SegmentList::Find(int id) const {
@@ -200,44 +166,42 @@ Segment* SegmentList::Find(int id) const {
 }
 
 Figure* SegmentList::FindFigure(int id, Segment** owner, size_type* position) const {
-    Refresh();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const size_type slot = mFigureSlotOf.Find(id);
-        if (slot == kNone) {
-            break;
+    size_type at = kNone;
+    const size_type slot = CheckedSlot(mIndex.figureSlotOf, id, [&](const Segment& segment) {
+        // A few figures are scanned: cheaper than a second table probe,
+        // which for scattered ids is a cache miss.
+        const bool few = segment.figures.size() <= kScannedFigures;
+        at = few ? kNone : mIndex.figurePosition.Find(id);
+        if (at < segment.figures.size() && segment.figures[at].id == id) {
+            return true;
         }
-        if (slot < Slots().size() && !IsDead(slot)) {
-            Segment& segment = Slots()[slot];
-            // A few figures are scanned: cheaper than a second table probe,
-            // which for scattered ids is a cache miss.
-            const bool few = segment.figures.size() <= kScannedFigures;
-            size_type at = few ? kNone : mFigurePosition.Find(id);
-            if (at >= segment.figures.size() || segment.figures[at].id != id) {
-                // Moved by an edit from outside: found by a scan, and remembered.
-                at = 0;
-                while (at < segment.figures.size() && segment.figures[at].id != id) {
-                    ++at;
-                }
-                if (at < segment.figures.size() && !few) {
-                    mFigurePosition.Set(id, at);
-                }
-            }
-            if (at < segment.figures.size()) {
-                if (owner != nullptr) {
-                    *owner = &segment;
-                }
-                if (position != nullptr) {
-                    *position = at;
-                }
-                return &segment.figures[at];
-            }
+        // Moved by an edit from outside: found by a scan, and remembered.
+        at = 0;
+        while (at < segment.figures.size() && segment.figures[at].id != id) {
+            ++at;
         }
-        Rebuild();
+        if (at == segment.figures.size()) {
+            return false;
+        }
+        if (!few) {
+            mIndex.figurePosition.Set(id, at);
+        }
+        return true;
+    });
+    if (slot == kNone) {
+        if (owner != nullptr) {
+            *owner = nullptr;
+        }
+        return nullptr;
     }
+    Segment& segment = Slots()[slot];
     if (owner != nullptr) {
-        *owner = nullptr;
+        *owner = &segment;
     }
-    return nullptr;
+    if (position != nullptr) {
+        *position = at;
+    }
+    return &segment.figures[at];
 }
 
 int SegmentList::HighestId() const {
@@ -257,16 +221,16 @@ void SegmentList::NoteFigure(int figureId, int segmentId) {
     }
     mHighestId = std::max(mHighestId, figureId);
     // Indexing the segment as appended may have seen this figure already.
-    mRepeatedIds |= !mFigureSlotOf.Insert(figureId, slot) && mFigureSlotOf.Find(figureId) != slot;
+    mIndex.repeatedIds |= !mIndex.figureSlotOf.Insert(figureId, slot) && mIndex.figureSlotOf.Find(figureId) != slot;
     const std::vector<Figure>& figures = Slots()[slot].figures;
     if (!figures.empty() && figures.back().id == figureId) {
-        mFigurePosition.Set(figureId, figures.size() - 1);
+        mIndex.figurePosition.Set(figureId, figures.size() - 1);
         return;
     }
     // Put in among the others: those after it moved, as the insert itself moved them.
     for (size_type position = 0; position < figures.size(); ++position) {
-        if (mFigureSlotOf.Find(figures[position].id) == slot) {
-            mFigurePosition.Set(figures[position].id, position);
+        if (mIndex.figureSlotOf.Find(figures[position].id) == slot) {
+            mIndex.figurePosition.Set(figures[position].id, position);
         }
     }
 }
@@ -277,43 +241,30 @@ bool SegmentList::Remove(int id) {
         return false;
     }
     for (const Figure& figure : Slots()[slot].figures) {
-        if (mFigureSlotOf.Find(figure.id) == slot) {
-            mFigureSlotOf.Erase(figure.id);
-            mFigurePosition.Erase(figure.id);
+        if (mIndex.figureSlotOf.Find(figure.id) == slot) {
+            mIndex.figureSlotOf.Erase(figure.id);
+            mIndex.figurePosition.Erase(figure.id);
         }
     }
-    mSlotOf.Erase(id);
+    mIndex.slotOf.Erase(id);
     MarkDead(slot);
-    if (mRepeatedIds) {
+    if (mIndex.repeatedIds) {
         MarkStale();
     }
     return true;
 }
 
-// As SegmentList's, over the holes' own tables.
-void HoleList::ClearIndex() const {
-    mSlotOf.Clear();
-    mSlotOfSegment.Clear();
-    mSegmentPosition.Clear();
-    mFurtherHoles.clear();
-    mRepeats = false;
-}
-
-void HoleList::IndexSlots(size_type from) const {
-    const std::vector<Hole>& slots = Slots();
-    for (size_type slot = from; slot < slots.size(); ++slot) {
-        const Hole& hole = slots[slot];
-        mRepeats |= !mSlotOf.Insert(hole.id, slot);
-        for (size_type position = 0; position < hole.segments.size(); ++position) {
-            const int segmentId = hole.segments[position];
-            if (mSlotOfSegment.Insert(segmentId, slot)) {
-                mSegmentPosition.Set(segmentId, position);
-                continue;
-            }
-            mRepeats = true;
-            if (mSlotOfSegment.Find(segmentId) != slot) {
-                mFurtherHoles.emplace(segmentId, slot);
-            }
+void HoleList::IndexSlot(size_type slot, const Hole& hole) const {
+    mIndex.repeats |= !mIndex.slotOf.Insert(hole.id, slot);
+    for (size_type position = 0; position < hole.segments.size(); ++position) {
+        const int segmentId = hole.segments[position];
+        if (mIndex.slotOfSegment.Insert(segmentId, slot)) {
+            mIndex.segmentPosition.Set(segmentId, position);
+            continue;
+        }
+        mIndex.repeats = true;
+        if (mIndex.slotOfSegment.Find(segmentId) != slot) {
+            mIndex.furtherHoles.emplace(segmentId, slot);
         }
     }
 }
@@ -321,50 +272,32 @@ void HoleList::IndexSlots(size_type from) const {
 void HoleList::IndexPositions(size_type slot, size_type from) const {
     const std::vector<int>& segments = Slots()[slot].segments;
     for (size_type position = from; position < segments.size(); ++position) {
-        if (mSlotOfSegment.Find(segments[position]) == slot) {
-            mSegmentPosition.Set(segments[position], position);
+        if (mIndex.slotOfSegment.Find(segments[position]) == slot) {
+            mIndex.segmentPosition.Set(segments[position], position);
         }
     }
 }
 
 Hole* HoleList::Find(int id) const {
-    Refresh();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const size_type slot = mSlotOf.Find(id);
-        if (slot == kNone) {
-            return nullptr;
-        }
-        if (slot < Slots().size() && Slots()[slot].id == id) {
-            return &Slots()[slot];
-        }
-        Rebuild();
-    }
-    return nullptr;
+    const size_type slot = CheckedSlot(mIndex.slotOf, id, [id](const Hole& hole) { return hole.id == id; });
+    return slot == kNone ? nullptr : &Slots()[slot];
 }
 
 Hole* HoleList::HoleOfSegment(int segmentId) const {
-    Refresh();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const size_type slot = mSlotOfSegment.Find(segmentId);
-        if (slot == kNone) {
-            return nullptr;
+    const size_type slot = CheckedSlot(mIndex.slotOfSegment, segmentId, [&](const Hole& hole) {
+        const size_type at = mIndex.segmentPosition.Find(segmentId);
+        if (at < hole.segments.size() && hole.segments[at] == segmentId) {
+            return true;
         }
-        if (slot < Slots().size()) {
-            Hole& hole = Slots()[slot];
-            const size_type at = mSegmentPosition.Find(segmentId);
-            if (at < hole.segments.size() && hole.segments[at] == segmentId) {
-                return &hole;
-            }
-            // Moved by an edit from outside: found by a scan, and remembered.
-            const auto found = std::find(hole.segments.begin(), hole.segments.end(), segmentId);
-            if (found != hole.segments.end()) {
-                mSegmentPosition.Set(segmentId, static_cast<size_type>(found - hole.segments.begin()));
-                return &hole;
-            }
+        // Moved by an edit from outside: found by a scan, and remembered.
+        const auto found = std::find(hole.segments.begin(), hole.segments.end(), segmentId);
+        if (found == hole.segments.end()) {
+            return false;
         }
-        Rebuild();
-    }
-    return nullptr;
+        mIndex.segmentPosition.Set(segmentId, static_cast<size_type>(found - hole.segments.begin()));
+        return true;
+    });
+    return slot == kNone ? nullptr : &Slots()[slot];
 }
 
 void HoleList::ForgetSegment(int segmentId) {
@@ -381,19 +314,19 @@ void HoleList::ForgetSegment(int segmentId) {
         IndexPositions(slot, from);
     };
     const Hole* hole = HoleOfSegment(segmentId);
-    mSlotOfSegment.Erase(segmentId);
-    mSegmentPosition.Erase(segmentId);
+    mIndex.slotOfSegment.Erase(segmentId);
+    mIndex.segmentPosition.Erase(segmentId);
     if (hole != nullptr) {
         forget(static_cast<size_type>(hole - Slots().data()));
     }
-    if (mRepeats) {
-        const auto [first, last] = mFurtherHoles.equal_range(segmentId);
+    if (mIndex.repeats) {
+        const auto [first, last] = mIndex.furtherHoles.equal_range(segmentId);
         for (auto further = first; further != last; ++further) {
             if (further->second < Slots().size()) {
                 forget(further->second);
             }
         }
-        mFurtherHoles.erase(segmentId);
+        mIndex.furtherHoles.erase(segmentId);
     }
 }
 

@@ -67,7 +67,6 @@ class IdTable {
     // Inserts or replaces.
     void Set(int id, std::size_t slot);
     void Erase(int id);
-    void Clear();
 
   private:
     bool FitsDense(int id) const;
@@ -92,7 +91,8 @@ class IdTable {
 // it makes the next lookup read every item again. The host's own deletes
 // only mark a slot dead, and the next access through this interface closes
 // the gaps in one pass: a delete pass stays linear. List is the derived list,
-// which keeps its own id tables (ClearIndex, IndexSlots).
+// which keeps its own id tables in mIndex (a full index starts it again from
+// empty) and adds a live slot to them in IndexSlot.
 template <typename T, typename List> class ItemList {
   public:
     using value_type = T;
@@ -104,7 +104,6 @@ template <typename T, typename List> class ItemList {
     using const_iterator = typename std::vector<T>::const_iterator;
 
     ItemList() = default;
-    ItemList(std::initializer_list<T> items) : mItems(items) {}
     ItemList& operator=(std::initializer_list<T> items) {
         Writable() = items;
         return *this;
@@ -168,22 +167,47 @@ template <typename T, typename List> class ItemList {
         if (mStale) {
             Rebuild();
         } else if (mIndexedSlots < mItems.size()) {
-            Self().IndexSlots(mIndexedSlots);
-            mIndexedSlots = mItems.size();
+            IndexFrom(mIndexedSlots);
         }
     }
     void Rebuild() const {
-        Self().ClearIndex();
+        Self().mIndex = {};
         mStale = false;
         ++mFullPasses;
-        Self().IndexSlots(0);
-        mIndexedSlots = mItems.size();
+        IndexFrom(0);
     }
     // How often the lookups have read every slot.
     int FullPasses() const { return mFullPasses; }
 
+    // The live slot table holds for id, when holds accepts its item, else
+    // kNone. A hit is checked, since an item handed out for writing earlier
+    // may have changed since; a stale hit reads everything again once.
+    template <typename Holds> size_type CheckedSlot(const IdTable& table, int id, const Holds& holds) const {
+        Refresh();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const size_type slot = table.Find(id);
+            if (slot == kNone) {
+                return kNone;
+            }
+            if (slot < mItems.size() && !IsDead(slot) && holds(mItems[slot])) {
+                return slot;
+            }
+            Rebuild();
+        }
+        return kNone;
+    }
+
   private:
     const List& Self() const { return static_cast<const List&>(*this); }
+
+    void IndexFrom(size_type from) const {
+        for (size_type slot = from; slot < mItems.size(); ++slot) {
+            if (!IsDead(slot)) {
+                Self().IndexSlot(slot, mItems[slot]);
+            }
+        }
+        mIndexedSlots = mItems.size();
+    }
 
     std::vector<T>& Writable() {
         Compact();
@@ -226,7 +250,6 @@ template <typename T, typename List> class ItemList {
 // Segments, with lookups of segments and figures by id.
 class SegmentList : public ItemList<Segment, SegmentList> {
   public:
-    using ItemList::ItemList;
     using ItemList::operator=;
 
   private:
@@ -240,26 +263,27 @@ class SegmentList : public ItemList<Segment, SegmentList> {
     void Add(Segment segment);
     void NoteFigure(int figureId, int segmentId);
     bool Remove(int id);
-    void ClearIndex() const;
-    void IndexSlots(size_type from) const;
+    void IndexSlot(size_type slot, const Segment& segment) const;
 
-    mutable IdTable mSlotOf;       // segment id -> slot
-    mutable IdTable mFigureSlotOf; // figure id -> slot of its segment
-    // Figure id -> where it sits in its segment; checked at every use, so a
-    // figure moved from outside is only slower to find.
-    mutable IdTable mFigurePosition;
+    struct Index {
+        IdTable slotOf;       // segment id -> slot
+        IdTable figureSlotOf; // figure id -> slot of its segment
+        // Figure id -> where it sits in its segment; checked at every use, so
+        // a figure moved from outside is only slower to find.
+        IdTable figurePosition;
+        // Two items with one id (only by an edit from outside): a delete must
+        // bring the next one forward.
+        bool repeatedIds = false;
+    };
+    mutable Index mIndex;
     // Never lowered: new ids stay above every id the drawing holds or held.
     mutable int mHighestId = 0;
-    // Two items with one id (only by an edit from outside): a delete must
-    // bring the next one forward.
-    mutable bool mRepeatedIds = false;
 };
 
 // Shaped like SegmentList on purpose: each list keeps its own id tables.
 // Holes, with lookups of holes by id and of the hole holding a segment.
 class HoleList : public ItemList<Hole, HoleList> {
   public:
-    using ItemList::ItemList;
     using ItemList::operator=;
 
   private:
@@ -271,17 +295,19 @@ class HoleList : public ItemList<Hole, HoleList> {
     void ForgetSegment(int segmentId);
     // After the segments of the hole in this slot moved from position from on.
     void IndexPositions(size_type slot, size_type from) const;
-    void ClearIndex() const;
-    void IndexSlots(size_type from) const;
+    void IndexSlot(size_type slot, const Hole& hole) const;
 
-    mutable IdTable mSlotOf;        // hole id -> slot
-    mutable IdTable mSlotOfSegment; // segment id -> slot of its first hole
-    // Segment id -> where it sits in its first hole (checked at every use).
-    mutable IdTable mSegmentPosition;
-    // Segment id -> slots of the further holes holding it (only by an edit from outside).
-    mutable std::unordered_multimap<int, size_type> mFurtherHoles;
-    // A hole id twice, or a segment in two holes (only by an edit from outside).
-    mutable bool mRepeats = false;
+    struct Index {
+        IdTable slotOf;        // hole id -> slot
+        IdTable slotOfSegment; // segment id -> slot of its first hole
+        // Segment id -> where it sits in its first hole (checked at every use).
+        IdTable segmentPosition;
+        // Segment id -> slots of the further holes holding it (only by an edit from outside).
+        std::unordered_multimap<int, size_type> furtherHoles;
+        // A hole id twice, or a segment in two holes (only by an edit from outside).
+        bool repeats = false;
+    };
+    mutable Index mIndex;
 };
 
 // The lookups answer as a scan from the front would. A pointer they return
