@@ -128,12 +128,12 @@ class Reader final : public json::TopLevelHandler {
             return;
         }
         if (key == "segments") {
-            if (!ReadSegment(item, ItemOf(list, index), mDrawing)) {
+            if (!ReadInto(mDrawing.segments, [&](Segment& s) { return ReadSegment(item, ItemOf(list, index), s); })) {
                 mSegmentsError = std::move(error);
             }
         } else if (mHolesError.empty()) {
             mHoleIndex = index;
-            if (!ReadHole(item, ItemOf(list, index), mDrawing)) {
+            if (!ReadInto(mDrawing.holes, [&](Hole& h) { return ReadHole(item, ItemOf(list, index), h); })) {
                 mHolesError = std::move(error);
             }
         }
@@ -276,6 +276,26 @@ class Reader final : public json::TopLevelHandler {
         return true;
     }
 
+    // One element read into list, kept only when read whole.
+    template <typename List, typename ReadOne> static bool ReadInto(List& list, const ReadOne& readOne) {
+        typename List::value_type one;
+        if (!readOne(one)) {
+            return false;
+        }
+        list.push_back(std::move(one));
+        return true;
+    }
+
+    // An array, each item read by readOne into a new element of list.
+    template <typename List, typename Element>
+    bool ReadList(const Value& v, const Path& path, List& list,
+                  bool (Reader::*readOne)(const Value&, const Path&, Element&)) {
+        list.reserve(v.items.size());
+        return ReadArray(v, path, [&](const Value& item, const Path& ip) {
+            return ReadInto(list, [&](Element& one) { return (this->*readOne)(item, ip, one); });
+        });
+    }
+
     bool Integer(const Value& v, const Path& path, double min, double max, const char* what, int64_t& out) {
         // In range first: then the cast is defined, and a fraction shows as a difference.
         if (v.kind != Kind::Number || !(v.number >= min && v.number <= max) ||
@@ -359,7 +379,7 @@ class Reader final : public json::TopLevelHandler {
         return true;
     }
 
-    bool ReadFigure(const Value& v, const Path& path, Segment& segment) {
+    bool ReadFigure(const Value& v, const Path& path, Figure& figure) {
         if (!Expect(v, path, Kind::Object, "an object for a figure")) {
             return false;
         }
@@ -397,7 +417,6 @@ class Reader final : public json::TopLevelHandler {
                          names, count, found)) {
             return false;
         }
-        Figure figure;
         figure.type = type;
         const json::Field* const idField = found[0];
         if (idField == nullptr) {
@@ -440,7 +459,6 @@ class Reader final : public json::TopLevelHandler {
             }
             figure.penflag = flag;
         }
-        segment.figures.push_back(figure);
         return true;
     }
 
@@ -467,32 +485,22 @@ class Reader final : public json::TopLevelHandler {
 
     // Segments, holes and their items are each a table of fields for
     // ReadObject, with the checks of each field beside its name.
-    bool ReadSegment(const Value& v, const Path& path, Drawing& drawing) {
-        Segment segment;
-        const bool ok = ReadObject(
+    bool ReadSegment(const Value& v, const Path& path, Segment& segment) {
+        return ReadObject(
             v, path, "a segment",
             {{"id", true,
               [&](const Value& c, const Path& p) { return NewId(c, p, mSegmentIds, "segment", segment.id); }},
              {"layer", false, [&](const Value& c, const Path& p) { return Int(c, p, segment.layer); }},
              {"attributes", false, [&](const Value& c, const Path& p) { return ReadAttributes(c, p, segment); }},
              {"figures", false,
-              [&](const Value& c, const Path& p) {
-                  segment.figures.reserve(c.items.size());
-                  return ReadArray(c, p,
-                                   [&](const Value& item, const Path& ip) { return ReadFigure(item, ip, segment); });
-              }},
+              [&](const Value& c, const Path& p) { return ReadList(c, p, segment.figures, &Reader::ReadFigure); }},
              {"fault", false,
               [&](const Value& c, const Path& p) { return Fault(c, p, "figures", "nofigures", segment.fault); }},
              {"created", false, [&](const Value& c, const Path& p) { return ReadCreated(c, p, segment); }}});
-        if (ok) {
-            drawing.segments.push_back(std::move(segment));
-        }
-        return ok;
     }
 
-    bool ReadItem(const Value& v, const Path& path, Hole& hole) {
-        HoleItem item;
-        const bool ok = ReadObject(
+    bool ReadItem(const Value& v, const Path& path, HoleItem& item) {
+        return ReadObject(
             v, path, "a machining item",
             {{"code", true,
               [&](const Value& c, const Path& p) {
@@ -504,15 +512,10 @@ class Reader final : public json::TopLevelHandler {
                   return true;
               }},
              {"diameter", true, [&](const Value& c, const Path& p) { return Number(c, p, item.diameter); }}});
-        if (ok) {
-            hole.items.push_back(item);
-        }
-        return ok;
     }
 
-    bool ReadHole(const Value& v, const Path& path, Drawing& drawing) {
-        Hole hole;
-        const bool ok = ReadObject(
+    bool ReadHole(const Value& v, const Path& path, Hole& hole) {
+        return ReadObject(
             v, path, "a hole",
             {{"id", true, [&](const Value& c, const Path& p) { return NewId(c, p, mHoleIds, "hole", hole.id); }},
              {"status", false, [&](const Value& c, const Path& p) { return Int(c, p, hole.status); }},
@@ -531,16 +534,9 @@ class Reader final : public json::TopLevelHandler {
                   });
               }},
              {"items", false,
-              [&](const Value& c, const Path& p) {
-                  hole.items.reserve(c.items.size());
-                  return ReadArray(c, p, [&](const Value& item, const Path& ip) { return ReadItem(item, ip, hole); });
-              }},
+              [&](const Value& c, const Path& p) { return ReadList(c, p, hole.items, &Reader::ReadItem); }},
              {"fault", false,
               [&](const Value& c, const Path& p) { return Fault(c, p, "read", "segments", hole.fault); }}});
-        if (ok) {
-            drawing.holes.push_back(std::move(hole));
-        }
-        return ok;
     }
 
     static constexpr int kLineType = 1;
