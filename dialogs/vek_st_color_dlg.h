@@ -8,12 +8,13 @@
 // are NamePickerDlg's: the two pickers handle them alike.
 class VekStColorDlg : public NamePickerDlg {
   public:
-    static constexpr int kSwatchCount = 16;
-
     explicit VekStColorDlg(CWnd* parent);
-
-    StaticBkColor mSwatches[kSwatchCount];
 
   protected:
     void DoDataExchange(DataExchange& dx) override;
+
+  private:
+    static constexpr int kSwatchCount = 16;
+
+    StaticBkColor mSwatches[kSwatchCount];
 };

@@ -9,14 +9,15 @@
 // else are NamePickerDlg's.
 class VekStLTypeDlg : public NamePickerDlg {
   public:
-    static constexpr int kLineTypeCount = 10;
-
     explicit VekStLTypeDlg(CWnd* parent);
-
-    // The ten images, for the focus cue.
-    KeyboardStatic mImages[kLineTypeCount];
 
   protected:
     BOOL OnInitDialog() override;
     void OnDestroy() override;
+
+  private:
+    static constexpr int kLineTypeCount = 10;
+
+    // The ten images, for the focus cue.
+    KeyboardStatic mImages[kLineTypeCount];
 };
