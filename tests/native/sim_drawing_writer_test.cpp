@@ -13,8 +13,8 @@ sim::Drawing SampleDrawing() {
     sim::Segment hole;
     hole.id = 1;
     hole.layer = 0;
-    hole.figures.push_back({10, 2, {0, 0, 5, 0}, 0, 0});
-    hole.figures.push_back({11, 1, {-5, 0, 5, 0}, 3, 2});
+    hole.figures.push_back({10, 2, {0, 0, 5, 0}, 0, 0, {}});
+    hole.figures.push_back({11, 1, {-5, 0, 5, 0}, 3, 2, {}});
     hole.fault = "nofigures";
     sim::Segment tagged;
     tagged.id = 2;
@@ -22,8 +22,8 @@ sim::Drawing SampleDrawing() {
     tagged.attributes[8888] = "HexBolt1";
     tagged.attributes[1] = "따옴표 \" 와 \\ 줄\n바꿈";
     tagged.nullAttributes.insert(8889);
-    tagged.figures.push_back({12, 1, {0.1, 1e-7, 123456.789, -3}, 5, 4});
-    tagged.figures.push_back({13, 7, {1, 2, 3, 4}, 15, 9});
+    tagged.figures.push_back({12, 1, {0.1, 1e-7, 123456.789, -3}, 5, 4, {}});
+    tagged.figures.push_back({13, 7, {1, 2, 3, 4}, 15, 9, {}});
     sim::Segment empty;
     empty.id = 3;
     drawing.segments = {hole, tagged, empty};
@@ -102,7 +102,7 @@ TEST(SimDrawingWriter, JsonWritesNonFiniteCoordinatesAsNullSoTheyFailToLoad) {
     sim::Drawing drawing;
     sim::Segment segment;
     segment.id = 1;
-    segment.figures.push_back({2, 1, {0, INFINITY, NAN, 1}, 0, 0});
+    segment.figures.push_back({2, 1, {0, INFINITY, NAN, 1}, 0, 0, {}});
     drawing.segments.push_back(segment);
     const std::string json = sim::WriteDrawingJson(drawing);
     EXPECT_NE(json.find("\"y1\": null, \"x2\": null"), std::string::npos) << json;
@@ -145,10 +145,10 @@ TEST(SimDrawingWriter, SvgPointsTheYAxisUpAndDrawsTheBeforeDrawingFaintly) {
     sim::Drawing before;
     sim::Segment segment;
     segment.id = 1;
-    segment.figures.push_back({2, 1, {0, 0, 100, 50}, 0, 0});
+    segment.figures.push_back({2, 1, {0, 0, 100, 50}, 0, 0, {}});
     before.segments.push_back(segment);
     sim::Drawing after = before;
-    after.segments[0].figures.push_back({3, 2, {50, 25, 10, 0}, 2, 0});
+    after.segments[0].figures.push_back({3, 2, {50, 25, 10, 0}, 2, 0, {}});
     const std::string svg = sim::WriteDrawingSvg(after, &before);
     const std::regex flip("<g id=\"drawing\" transform=\"matrix\\(([0-9.e+-]+) 0 0 -([0-9.e+-]+) ");
     std::smatch m;
@@ -165,7 +165,7 @@ TEST(SimDrawingWriter, SvgLineTypesBecomeDashArraysAndUnknownOnesStaySolid) {
     sim::Segment segment;
     segment.id = 1;
     for (int type = 0; type <= 10; ++type) {
-        segment.figures.push_back({100 + type, 1, {0, double(type), 10, double(type)}, 1, type});
+        segment.figures.push_back({100 + type, 1, {0, double(type), 10, double(type)}, 1, type, {}});
     }
     drawing.segments.push_back(segment);
     const std::string svg = sim::WriteDrawingSvg(drawing);
