@@ -79,8 +79,9 @@ inline std::vector<FileCase> FileCases() {
          [] {
              std::string text;
              for (int i = 1; i <= 60; ++i) {
-                 text += "\n" + std::to_string(i) + "\t" + std::to_string(i + 100) + "\t" + std::to_string(i + 200) +
-                         "\n  \n";
+                 // Appended piece by piece: "\n" + std::string draws a false -Wrestrict from GCC 12.
+                 text += "\n";
+                 text += std::to_string(i) + "\t" + std::to_string(i + 100) + "\t" + std::to_string(i + 200) + "\n  \n";
              }
              return text;
          }(),
