@@ -365,7 +365,8 @@ class Reader final : public json::TopLevelHandler {
             const char* first = field.key.data();
             const char* last = first + field.key.size();
             const auto [ptr, ec] = std::from_chars(first, last, number);
-            if (field.key.empty() || ec != std::errc() || ptr != last || (field.key[0] == '0' && field.key != "0")) {
+            // Only the one spelling of each number, so that no two fields name one attribute.
+            if (ec != std::errc() || ptr != last || field.key != std::to_string(number)) {
                 return Fail(field.line, fieldPath, "expected an attribute number as the field name");
             }
             if (field.value.kind == Kind::Null) {

@@ -144,6 +144,11 @@ const BadDrawing kBadDrawings[] = {
     {"item_without_diameter", "{\"holes\": [{\"id\": 1, \"items\": [{\"code\": 1}]}]}", "1: holes[0].items[0]: missing field \"diameter\""},
     {"attribute_key_not_number", "{\"segments\": [{\"id\": 1, \"attributes\": {\"x8\": \"a\"}}]}",
      "1: segments[0].attributes.x8: expected an attribute number as the field name"},
+    // Two spellings of one number would name one attribute twice.
+    {"attribute_key_with_leading_zero", "{\"segments\": [{\"id\": 1, \"attributes\": {\"-5\": \"a\", \"-05\": \"b\"}}]}",
+     "1: segments[0].attributes.-05: expected an attribute number as the field name"},
+    {"attribute_key_minus_zero", "{\"segments\": [{\"id\": 1, \"attributes\": {\"0\": null, \"-0\": \"b\"}}]}",
+     "1: segments[0].attributes.-0: expected an attribute number as the field name"},
     {"attribute_value_number", "{\"segments\": [{\"id\": 1, \"attributes\": {\"8\": 8}}]}", "1: segments[0].attributes.8: expected a text or null"},
     {"unterminated_text", "{\"segments\": [{\"id\": 1, \"attributes\": {\"8\": \"abc\n\"}}]}",
      "1: segments[0].attributes.8: the text has no closing quote on its line"},

@@ -29,7 +29,7 @@ CASES = [
     CIRCLE.encode() + b"]}",
     segs('{"id":999999999,"layer":-2147483648,"attributes":{"8888":"HexBolt1","0":null,"-5":"\\u00e9\\ud83d\\ude00"},'
          '"figures":[{"id":7,"type":9}],"fault":"nofigures"}').encode(),
-    segs('{"id":1,"attributes":{"-05":"a","7":"\\"\\\\\\/\\b\\f\\n\\r\\t"}}').encode(),
+    segs('{"id":1,"attributes":{"-6":"a","7":"\\"\\\\\\/\\b\\f\\n\\r\\t"}}').encode(),
     segs('{"id":1,"figures":[{"id":1,"type":2,"cx":-0.0,"cy":1E+2,"r":4.9e-324,"color":15,"linetype":9}]}').encode(),
     '{"segments":[{"id":1,"attributes":{"1":"구멍"}}]}'.encode(),
     b'{"segments":[{"id":1}],"holes":[{"id":2,"status":3,"segments":[],"items":[],"fault":"read"}]}',
@@ -53,6 +53,7 @@ CASES = [
     b'{"segments":[{"id":"1"}]}', b'{"segments":[{"id":1},{"id":1}]}', b'{"segments":[{"id":1,"layer":2147483648}]}',
     b'{"segments":[{"id":1,"colour":1}]}', b'{"segments":[{"id":1,"fault":"read"}]}',
     b'{"segments":[{"id":1,"attributes":[]}]}', b'{"segments":[{"id":1,"attributes":{"01":"a"}}]}',
+    b'{"segments":[{"id":1,"attributes":{"-05":"a"}}]}', b'{"segments":[{"id":1,"attributes":{"-0":"a","0":null}}]}',
     b'{"segments":[{"id":1,"attributes":{"+1":"a"}}]}', b'{"segments":[{"id":1,"attributes":{"2147483648":"a"}}]}',
     b'{"segments":[{"id":1,"attributes":{"":"a"}}]}', b'{"segments":[{"id":1,"attributes":{" 1":"a"}}]}',
     b'{"segments":[{"id":1,"attributes":{"1":1}}]}', b'{"segments":[{"id":1,"attributes":{"a\\nb":"x"}}]}',

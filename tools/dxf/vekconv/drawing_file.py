@@ -147,7 +147,8 @@ class _Reader:
         self.expect(v, path, "object", "an object of attribute numbers and texts")
         for key, line, value in v.fields:
             fpath = field_path(path, key)
-            if not re.fullmatch(r"-?[0-9]+", key, re.ASCII) or (key[0] == "0" and key != "0") \
+            # Only the one spelling of each number, so that no two fields name one attribute.
+            if not re.fullmatch(r"-?[0-9]+", key, re.ASCII) or str(int(key)) != key \
                     or not INT32_MIN <= int(key) <= INT32_MAX:
                 self.fail(line, fpath, "expected an attribute number as the field name")
             number = int(key)
