@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,28 +37,29 @@ bool OnlyKeys(const json& object, std::initializer_list<std::string_view> names)
     return true;
 }
 
-// The number of the field, fallback when it is absent; false when it is no number.
-bool NumberOf(const json& object, const char* key, double fallback, double& out) {
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        out = fallback;
-        return true;
-    }
-    out = found->is_number() ? found->get<double>() : 0;
-    return found->is_number();
-}
+bool SameValue(const json& value, double modelValue) { return value.is_number() && value.get<double>() == modelValue; }
 
+// The number of the field; fallback stands for it when it is absent.
 bool SameNumber(const json& object, const char* key, double fallback, double modelValue) {
-    double value = 0;
-    return NumberOf(object, key, fallback, value) && value == modelValue;
+    const auto found = object.find(key);
+    return found == object.end() ? fallback == modelValue : SameValue(*found, modelValue);
 }
 
-// An array field (an empty one when absent), as long as the model's list.
-const json* ArrayOf(const json& object, const char* key, std::size_t size) {
+// An array field (an empty one when absent), item for item as the model's list.
+template <typename List, typename Same>
+bool SameList(const json& object, const char* key, const List& list, const Same& same) {
     static const json kEmpty = json::array();
     const auto found = object.find(key);
-    const json* array = found == object.end() ? &kEmpty : &*found;
-    return array->is_array() && array->size() == size ? array : nullptr;
+    const json& array = found == object.end() ? kEmpty : *found;
+    if (!array.is_array() || array.size() != list.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!same(array[i], list[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SameFault(const json& object, const std::string& modelFault) {
@@ -124,22 +126,19 @@ bool SameSegment(const json& j, const sim::Segment& segment) {
         !SameAttributes(j, segment) || !SameFault(j, segment.fault)) {
         return false;
     }
-    const json* figures = ArrayOf(j, "figures", segment.figures.size());
-    if (figures == nullptr) {
+    if (!SameList(j, "figures", segment.figures, SameFigure)) {
         return false;
-    }
-    for (std::size_t i = 0; i < segment.figures.size(); ++i) {
-        if (!SameFigure((*figures)[i], segment.figures[i])) {
-            return false;
-        }
     }
     if (!j.contains("created")) {
         return !segment.created.has_value();
     }
-    const json* created = ArrayOf(j, "created", 2);
-    return created != nullptr && segment.created.has_value() && (*created)[0].is_number() &&
-           (*created)[1].is_number() && (*created)[0].get<double>() == segment.created->first &&
-           (*created)[1].get<double>() == segment.created->second;
+    return segment.created.has_value() &&
+           SameList(j, "created", std::array{segment.created->first, segment.created->second}, SameValue);
+}
+
+bool SameItem(const json& j, const sim::HoleItem& item) {
+    return j.is_object() && OnlyKeys(j, {"code", "diameter"}) && j.contains("diameter") &&
+           SameNumber(j, "code", -1, item.code) && SameNumber(j, "diameter", 0, item.diameter);
 }
 
 bool SameHole(const json& j, const sim::Hole& hole) {
@@ -147,48 +146,13 @@ bool SameHole(const json& j, const sim::Hole& hole) {
         !SameNumber(j, "id", 0, hole.id) || !SameNumber(j, "status", 0, hole.status) || !SameFault(j, hole.fault)) {
         return false;
     }
-    const json* segments = ArrayOf(j, "segments", hole.segments.size());
-    const json* items = ArrayOf(j, "items", hole.items.size());
-    if (segments == nullptr || items == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < hole.segments.size(); ++i) {
-        if (!(*segments)[i].is_number() || (*segments)[i].get<double>() != hole.segments[i]) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < hole.items.size(); ++i) {
-        const json& item = (*items)[i];
-        if (!item.is_object() || !OnlyKeys(item, {"code", "diameter"}) || !item.contains("diameter") ||
-            !SameNumber(item, "code", -1, hole.items[i].code) ||
-            !SameNumber(item, "diameter", 0, hole.items[i].diameter)) {
-            return false;
-        }
-    }
-    return true;
+    return SameList(j, "segments", hole.segments, SameValue) && SameList(j, "items", hole.items, SameItem);
 }
 
 // The drawing as nlohmann-json reads the same file.
 bool SameDrawing(const json& doc, const sim::Drawing& drawing) {
-    if (!doc.is_object() || !OnlyKeys(doc, {"segments", "holes"})) {
-        return false;
-    }
-    const json* segments = ArrayOf(doc, "segments", drawing.segments.size());
-    const json* holes = ArrayOf(doc, "holes", drawing.holes.size());
-    if (segments == nullptr || holes == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < drawing.segments.size(); ++i) {
-        if (!SameSegment((*segments)[i], drawing.segments[i])) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < drawing.holes.size(); ++i) {
-        if (!SameHole((*holes)[i], drawing.holes[i])) {
-            return false;
-        }
-    }
-    return true;
+    return doc.is_object() && OnlyKeys(doc, {"segments", "holes"}) &&
+           SameList(doc, "segments", drawing.segments, SameSegment) && SameList(doc, "holes", drawing.holes, SameHole);
 }
 
 } // namespace
