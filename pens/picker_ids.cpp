@@ -7,6 +7,9 @@ static_assert(IDC_LTYPE10 - IDC_LTYPE02 == 8);
 
 namespace {
 
+// The control of a table row; row 0 (no row) shares the first row's control.
+int ControlOfRow(int row, int first, int second) { return row <= 1 ? first : second + row - 2; }
+
 // The table row of a picker's control, 0 for an id the picker has not.
 int RowOfControl(int controlId, int first, int second, int last) {
     if (controlId == first) {
@@ -17,14 +20,10 @@ int RowOfControl(int controlId, int first, int second, int last) {
 
 } // namespace
 
-int SwatchIdOf(std::string_view name) {
-    const int index = ColorTable::IndexOf(name);
-    return index <= 1 ? IDC_SWATCH01 : IDC_SWATCH02 + index - 2;
-}
+int SwatchIdOf(std::string_view name) { return ControlOfRow(ColorTable::IndexOf(name), IDC_SWATCH01, IDC_SWATCH02); }
 
 int LineTypeCtrlIdOf(std::string_view name) {
-    const int index = LineTypeTable::IndexOf(name);
-    return index <= 1 ? IDC_LTYPE01 : IDC_LTYPE02 + index - 2;
+    return ControlOfRow(LineTypeTable::IndexOf(name), IDC_LTYPE01, IDC_LTYPE02);
 }
 
 const char* ColorNameOfSwatch(int controlId) {
