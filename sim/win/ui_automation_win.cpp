@@ -26,13 +26,21 @@
 #include <vector>
 
 namespace sim {
+namespace {
+
+// Every dialog box has this class; read without allocating, for the window searches.
+bool IsDialogClass(HWND window) noexcept {
+    wchar_t name[128] = {};
+    ::GetClassNameW(window, name, 128);
+    return ::lstrcmpiW(name, L"#32770") == 0;
+}
+
+} // namespace
 
 bool IsOwnDialog(HWND window) noexcept {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(window, &pid);
-    wchar_t name[128] = {};
-    ::GetClassNameW(window, name, 128);
-    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && ::lstrcmpiW(name, L"#32770") == 0;
+    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && IsDialogClass(window);
 }
 
 namespace {
@@ -118,7 +126,7 @@ struct HiddenDialogs {
 
 BOOL CALLBACK FindHiddenDialog(HWND window, LPARAM param) noexcept {
     auto* search = reinterpret_cast<HiddenDialogs*>(param);
-    if (window != search->except && !::IsWindowVisible(window) && ::lstrcmpiA(ClassOf(window).c_str(), "#32770") == 0) {
+    if (window != search->except && !::IsWindowVisible(window) && IsDialogClass(window)) {
         search->any = true;
         return FALSE;
     }
