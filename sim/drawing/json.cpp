@@ -241,21 +241,6 @@ class Parser {
     // out may hold an earlier value: what it holds is reused, so that the
     // items of a streamed array, alike in shape, cost no allocation after
     // the first.
-    // Most values of a drawing are numbers: read without the whole of ParseValue.
-    bool ParseAnyValue(Value& out, const Path& path, int depth, std::string& error) {
-        const char c = Peek();
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            out.line = mLine;
-            out.boolean = false;
-            out.number = 0.0;
-            out.text.clear();
-            out.fields.clear();
-            out.items.clear();
-            return ParseNumber(out, path, error);
-        }
-        return ParseValue(out, path, depth, error);
-    }
-
     bool ParseValue(Value& out, const Path& path, int depth, std::string& error) {
         out.line = mLine;
         out.boolean = false;
@@ -270,6 +255,10 @@ class Parser {
         if (c != '[') {
             out.items.clear();
         }
+        // Most values of a drawing are numbers: they are asked for first.
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            return ParseNumber(out, path, error);
+        }
         if (c == '{' || c == '[') {
             if (depth >= kMaxDepth) {
                 return Fail(error, path, "nested too deeply");
@@ -279,9 +268,6 @@ class Parser {
         if (c == '"') {
             out.kind = Kind::String;
             return ParseString(out.text, path, error);
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            return ParseNumber(out, path, error);
         }
         for (const auto& [word, kind, truth] : {std::tuple{std::string_view("true"), Kind::Bool, true},
                                                 std::tuple{std::string_view("false"), Kind::Bool, false},
@@ -299,7 +285,7 @@ class Parser {
     bool ParseObject(Value& out, const Path& path, int depth, std::string& error) {
         out.kind = Kind::Object;
         return ParseFields(out.fields, path, error, [&](Field& field, const Path& fieldPath) {
-            return ParseAnyValue(field.value, fieldPath, depth + 1, error);
+            return ParseValue(field.value, fieldPath, depth + 1, error);
         });
     }
 
@@ -360,7 +346,7 @@ class Parser {
         size_t count = 0;
         const bool parsed = ParseItems(path, error, count, [&](size_t index) {
             Value& item = index < out.items.size() ? out.items[index] : out.items.emplace_back();
-            return ParseAnyValue(item, ItemOf(path, index), depth + 1, error);
+            return ParseValue(item, ItemOf(path, index), depth + 1, error);
         });
         out.items.resize(count);
         return parsed;
