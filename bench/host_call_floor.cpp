@@ -1,6 +1,6 @@
 #include "bench/host_call_floor.h"
 #include "bench/module_fixture.h"
-#include "figures/hexagon.h"
+#include "figures/symbol_kind.h"
 #include "master/master.h"
 #include "settings/settings.h"
 
@@ -103,16 +103,16 @@ FloorPlan MakeFloorPlan(int entriesPerHole) {
     plan.bolt.corners = HexagonCorners(Point{}, boltRow->mAcrossFlats);
     plan.bolt.pen = MakeHostPenRecord(PlugInSettings.mColor1, PlugInSettings.mLType1);
     plan.bolt.layer = TextToInt(PlugInSettings.mLayer1);
-    plan.bolt.tagNumber = kBoltTagNumber;
-    plan.bolt.tagText = kBoltTagText;
+    plan.bolt.tagNumber = kHexBolt.tagNumber;
+    plan.bolt.tagText = kHexBolt.tagText;
     plan.bolt.head = PlugInSettings.mIsCheckHead != 0;
     plan.bolt.headRadius = boltRow->mHeadDia * 0.5;
     plan.bolt.headPen = MakeHostPenRecord(PlugInSettings.mColorHead, PlugInSettings.mLTypeHead);
     plan.plug.corners = HexagonCorners(Point{}, plugRow->mAcrossFlats);
     plan.plug.pen = MakeHostPenRecord(PlugInSettings.mColor2, PlugInSettings.mLType2);
     plan.plug.layer = TextToInt(PlugInSettings.mLayer2);
-    plan.plug.tagNumber = kPlugTagNumber;
-    plan.plug.tagText = kPlugTagText;
+    plan.plug.tagNumber = kScrewPlug.tagNumber;
+    plan.plug.tagText = kScrewPlug.tagText;
     return plan;
 }
 

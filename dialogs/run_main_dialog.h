@@ -2,21 +2,12 @@
 // the real dialog; native tests bind a scripted outcome.
 #pragma once
 
+#include "plugin/delete_mode.h"
+
 #include <optional>
 
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
-
-// The three delete buttons, in the dialog's numbering 0, 1, 2.
-enum class DeleteMode { All, Bolt, Screw };
-
-// The dialog's mode number as a delete mode; any other number creates.
-constexpr std::optional<DeleteMode> DeleteModeOf(int mode) {
-    if (mode < 0 || mode > 2) {
-        return std::nullopt;
-    }
-    return static_cast<DeleteMode>(mode);
-}
 
 struct MainDialogOutcome {
     int modalResult = kDialogCancel;

@@ -1,4 +1,5 @@
-// Reading holes from the host and drawing the two symbols.
+// What every symbol is drawn from: a hole's centre and items, the machining
+// code test, the dimension row and the hexagon's corners.
 #pragma once
 
 #include "host/VekLib.h"
@@ -10,7 +11,6 @@
 
 struct DimensionTable;
 struct DimensionRow;
-struct PlugInSettingsRecord;
 
 struct Point {
     double x = 0.0;
@@ -32,30 +32,3 @@ const DimensionRow* SelectDimensionRow(double diameter, const DimensionTable& ta
 
 // C90, C150, C210, C270, C330, C30.
 std::array<Point, 6> HexagonCorners(Point center, double acrossFlats);
-
-// What the figures take from the options and the two tables, worked out
-// once, and the lists a hole's items are read into: a creation pass makes
-// it before its first hole.
-struct FigurePass {
-    const DimensionTable* boltTable;
-    const DimensionTable* plugTable;
-    CodeRange boltRange;
-    CodeRange plugRange;
-    int32_t boltLayer;
-    int32_t plugLayer;
-    LineAttribute boltPen;
-    LineAttribute headPen;
-    LineAttribute plugPen;
-    bool boltHead;
-    std::vector<double> radii;
-    std::vector<uint32_t> codes;
-};
-FigurePass MakeFigurePass(const PlugInSettingsRecord& options, const DimensionTable& boltTable,
-                          const DimensionTable& plugTable);
-bool DrawBoltFigure(int holeId, int32_t& boltCount, FigurePass& pass);
-bool DrawScrewPlugFigure(int holeId, int32_t& plugCount, FigurePass& pass);
-
-constexpr int kBoltTagNumber = 8888;
-constexpr int kPlugTagNumber = 8889;
-constexpr const char* kBoltTagText = "HexBolt1";
-constexpr const char* kPlugTagText = "HexBolt2";

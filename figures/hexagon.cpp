@@ -1,4 +1,5 @@
-#include "figures/hexagon.h"
+#include "figures/symbol_kind.h"
+#include "master/master.h"
 
 #include <cmath>
 
@@ -54,21 +55,12 @@ LineAttribute MakeHostPenRecord(int32_t color, int32_t lineType) {
     return pen;
 }
 
-void TagSegment(int segmentId, int number, const char* text) {
-    AttributeValue value{};
-    value.kind = kVekAttributeText;
-    value.text = text;
-    ::VekSgmSetAttribute(segmentId, number, &value);
-}
-
-int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int32_t layer, int tagNumber,
-                const char* tagText) {
+void DrawHexagon(int segment, Point center, const DimensionRow& row, const LineAttribute& pen) {
     enum { C90, C150, C210, C270, C330, C30 };
-    const std::array<Point, 6> c = HexagonCorners(center, acrossFlats);
+    const std::array<Point, 6> c = HexagonCorners(center, row.mAcrossFlats);
     const FigureRecord lines[6] = {MakeLine(c[C30], c[C90]),   MakeLine(c[C330], c[C30]),  MakeLine(c[C270], c[C330]),
                                    MakeLine(c[C210], c[C270]), MakeLine(c[C150], c[C210]), MakeLine(c[C90], c[C150])};
     LineAttribute linePen = pen;
-    const int segment = ::VekSgmCreateSegment(kVekNewSegment, kVekNewSegment);
     int previous = 0;
     for (int i = 0; i < 6; ++i) {
         FigureRecord line = lines[i];
@@ -76,7 +68,4 @@ int DrawHexagon(Point center, double acrossFlats, const LineAttribute& pen, int3
         previous = i == 0 ? ::VekFigCreateFigure(segment, &line) : ::VekFigInsertFigure(previous, &line);
         ::VekFigSetLineType2(previous, &linePen);
     }
-    ::VekSgmChangeLayer(segment, layer);
-    TagSegment(segment, tagNumber, tagText);
-    return segment;
 }

@@ -1,14 +1,16 @@
 #include "dialogs/run_main_dialog.h"
-#include "figures/figures.h"
+#include "figures/symbol_kind.h"
 #include "host/VekLib.h"
-#include "master/master.h"
+#include "plugin/callback_guard.h"
 #include "plugin/commands.h"
+#include "plugin/delete_pick.h"
 #include "plugin/handled_holes.h"
 #include "plugin/pending_pass.h"
 #include "plugin/selection_list.h"
 #include "settings/settings.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,34 +28,36 @@ int RunConfirmation() {
         SetPendingPass(PendingPass::Run);
         return kVekHandled;
     }
-    switch (*outcome.deleteMode) {
-    case DeleteMode::All:
-        ::VekCtlSetReadyFunc(DeleteAllReady, "");
-        break;
-    case DeleteMode::Bolt:
-        ::VekCtlSetReadyFunc(DeleteBoltReady, "");
-        break;
-    case DeleteMode::Screw:
-        ::VekCtlSetReadyFunc(DeleteScrewReady, "");
-        break;
-    }
+    ::VekCtlSetReadyFunc(DeletePickOf(*outcome.deleteMode).ready, "");
     return kVekReadyReplaced;
 }
 
-int RunCreationPass() {
-    if (!LoadBoltTable()) {
-        ::VekDlgMessageBox("Vortane1.txt 파일에 오류가 발생하였습니다.");
-        return kVekHandled;
+// One line per kind, as "label count".
+std::string Summary(const FigurePass& pass, const std::vector<int32_t>& counts) {
+    std::string summary;
+    for (size_t k = 0; k < pass.symbols.size(); ++k) {
+        if (k != 0) {
+            summary += '\n';
+        }
+        summary += pass.symbols[k].kind->summaryLabel;
+        summary += std::to_string(counts[k]);
     }
-    if (!LoadScrewPlugTable()) {
-        ::VekDlgMessageBox("Vortane2.txt 파일에 오류가 발생하였습니다.");
-        return kVekHandled;
+    return summary;
+}
+
+int RunCreationPass() {
+    const std::span<const SymbolKind* const> kinds = SymbolKinds();
+    // A table that cannot be read stops the pass before the next one is read.
+    for (const SymbolKind* kind : kinds) {
+        if (!kind->loadTable()) {
+            ::VekDlgMessageBox(kind->tableError);
+            return kVekHandled;
+        }
     }
 
-    int32_t boltCount = 0;
-    int32_t plugCount = 0;
+    FigurePass pass = MakeFigurePass(PlugInSettings, kinds);
+    std::vector<int32_t> counts(pass.symbols.size(), 0);
     HandledHoles handledHoles;
-    FigurePass pass = MakeFigurePass(PlugInSettings, BoltTable, ScrewPlugTable);
     {
         SelectionList list;
         SelectionEntry entry{};
@@ -63,26 +67,23 @@ int RunCreationPass() {
             if (hole == kVekNoHole || !handledHoles.Insert(hole)) {
                 continue;
             }
-            if (PlugInSettings.mIsCheck1 != 0) {
-                DrawBoltFigure(hole, boltCount, pass);
-            }
-            if (PlugInSettings.mIsCheck2 != 0) {
-                DrawScrewPlugFigure(hole, plugCount, pass);
+            // Each kind that is switched on decides by the hole's codes what it draws.
+            for (size_t k = 0; k < pass.symbols.size(); ++k) {
+                if (pass.symbols[k].enabled) {
+                    DrawSymbolFigure(hole, counts[k], pass.symbols[k], pass);
+                }
             }
         }
     }
 
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "-.육각볼트 작성수량 : %d\n-.스크류 플러스 작성수량 : %d", boltCount,
-                  plugCount);
-    ::VekDlgMessageBox(summary);
+    ::VekDlgMessageBox(Summary(pass, counts).c_str());
     return kVekHandled;
 }
 
 } // namespace
 
 int CreateExecute(int event) noexcept {
-    try {
+    return GuardCallback(kVekHandled, [event] {
         switch (event) {
         case kVekEventConfirm:
             return RunConfirmation();
@@ -94,7 +95,5 @@ int CreateExecute(int event) noexcept {
         default:
             return kVekUnhandled;
         }
-    } catch (...) {
-        return kVekHandled;
-    }
+    });
 }

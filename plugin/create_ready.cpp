@@ -1,10 +1,11 @@
 #include "host/VekLib.h"
+#include "plugin/callback_guard.h"
 #include "plugin/commands.h"
 #include "plugin/pending_pass.h"
 #include "settings/settings.h"
 
 int CreateReady() noexcept {
-    try {
+    return GuardCallback(0, [] {
         SetPendingPass(PendingPass::Run);
         LoadPlugInSettings();
         ::VekIddClearSysIdData();
@@ -14,7 +15,5 @@ int CreateReady() noexcept {
         ::VekMsgPutMessage("구멍 범위선택(도면전체:Ctrl+A / 확정:Dialog Open)");
         ::VekCtlSetExecuteFunc(CreateExecute, "");
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }

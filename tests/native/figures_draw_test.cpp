@@ -1,4 +1,5 @@
 #include "figures/figures.h"
+#include "figures/symbol_kind.h"
 #include "master/master.h"
 #include "settings/settings.h"
 #include "sim/drawing/drawing.h"
@@ -46,8 +47,11 @@ class FigureTest : public testing::Test {
   protected:
     sim::Host host;
     PlugInSettingsRecord options{1, "401", "450", "910", 3, 4, 1, 5, 6, 1, "451", "499", "920", 7, 8};
-    DimensionTable boltTable;
-    DimensionTable plugTable;
+    // The kinds draw from the module's two tables; a test fills them and gets them back as they were.
+    DimensionTable savedBoltTable = BoltTable;
+    DimensionTable savedPlugTable = ScrewPlugTable;
+    DimensionTable& boltTable = BoltTable;
+    DimensionTable& plugTable = ScrewPlugTable;
 
     void SetUp() override {
         sim::SetCurrentHost(&host);
@@ -58,16 +62,22 @@ class FigureTest : public testing::Test {
         EXPECT_TRUE(host.CheckHoleRecords()) << testing::PrintToString(host.errors);
         EXPECT_EQ(host.liveHoleRecords(), 0);
         sim::SetCurrentHost(nullptr);
+        BoltTable = savedBoltTable;
+        ScrewPlugTable = savedPlugTable;
     }
 
     // Hole 1 through a pass of the fixture's options and tables, as a creation pass draws it.
-    bool DrawBolt(int32_t& count) {
-        FigurePass pass = MakeFigurePass(options, boltTable, plugTable);
-        return DrawBoltFigure(1, count, pass);
-    }
-    bool DrawPlug(int32_t& count) {
-        FigurePass pass = MakeFigurePass(options, boltTable, plugTable);
-        return DrawScrewPlugFigure(1, count, pass);
+    bool DrawBolt(int32_t& count) { return Draw(kHexBolt, count); }
+    bool DrawPlug(int32_t& count) { return Draw(kScrewPlug, count); }
+    bool Draw(const SymbolKind& kind, int32_t& count) {
+        FigurePass pass = MakeFigurePass(options);
+        for (const SymbolPass& symbol : pass.symbols) {
+            if (symbol.kind == &kind) {
+                return DrawSymbolFigure(1, count, symbol, pass);
+            }
+        }
+        ADD_FAILURE() << "no such kind in the pass";
+        return false;
     }
 
     void Load(std::string_view json) { ASSERT_TRUE(sim_host_fixtures::LoadDrawing(host, json)); }
