@@ -15,7 +15,7 @@ class VortaneDlg : public CDialog {
     std::string mSubKey = "Vortane";
     // -1 create; 0 delete all, 1 delete hex bolts, 2 delete screw plugs.
     int mDeleteMode = -1;
-    // The options as PlugInSettingsRecord holds them (ForEachSetting pairs them).
+    // The options, named as their registry values; kSettings gives each its control.
     int mIsCheck1 = 0;
     std::string mLayerFrom1;
     std::string mLayerTo1;

@@ -8,8 +8,8 @@
 #include "settings/settings.h"
 #include "ui/byte_limited_edit.h"
 
-#include <cassert>
-#include <type_traits>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -48,30 +48,51 @@ const char* ProblemOf(const NumberField& field, const std::string& text) {
     return field.mayBeEmpty ? "에는 정수를 입력하거나 비워 두십시오." : "에는 정수를 입력하십시오.";
 }
 
-// The one list of the dialog's members behind the 15 options, each with its
-// value name and the control it shows in (0: drawn from the member). Load
-// and save both walk it, so the two cannot drift apart. The two figure
-// groups read alike because their options are alike.
-template <typename Dlg, typename Visit> void ForEachSetting(Dlg& d, Visit visit) {
-    visit("mIsCheck1", d.mIsCheck1, IDC_CHECK1);
-    visit("mLayerFrom1", d.mLayerFrom1, IDC_LAYER_FROM1);
-    visit("mLayerTo1", d.mLayerTo1, IDC_LAYER_TO1);
-    visit("mLayer1", d.mLayer1, IDC_LAYER1);
-    visit("mColor1", d.mColorStatic1.mColorName, 0);
-    visit("mLType1", d.mLType1, 0);
-    visit("mIsCheckHead", d.mIsCheckHead, IDC_CHECK_HEAD);
-    visit("mColorHead", d.mColorStaticHead.mColorName, 0);
-    visit("mLTypeHead", d.mLTypeHead, 0);
-    visit("mIsCheck2", d.mIsCheck2, IDC_CHECK2);
-    visit("mLayerFrom2", d.mLayerFrom2, IDC_LAYER_FROM2);
-    visit("mLayerTo2", d.mLayerTo2, IDC_LAYER_TO2);
-    visit("mLayer2", d.mLayer2, IDC_LAYER2);
-    visit("mColor2", d.mColorStatic2.mColorName, 0);
-    visit("mLType2", d.mLType2, 0);
-}
+using SwitchMember = int VortaneDlg::*;
+using TextMember = std::string VortaneDlg::*;
+using SwatchMember = StaticMainColor VortaneDlg::*;
+using OptionMember = std::variant<SwitchMember, TextMember, SwatchMember>;
 
-// A switch is held as a number; every other option as its stored text.
-template <typename Member> constexpr bool kIsSwitch = std::is_same_v<std::remove_const_t<Member>, int>;
+// The member each option lives in, in the options' order: loading, saving
+// and the exchange with the controls all walk the options with it.
+constexpr OptionMember kOptionMembers[kSettingCount] = {
+    &VortaneDlg::mIsCheck1,     &VortaneDlg::mLayerFrom1,   &VortaneDlg::mLayerTo1,    &VortaneDlg::mLayer1,
+    &VortaneDlg::mColorStatic1, &VortaneDlg::mLType1,       &VortaneDlg::mIsCheckHead, &VortaneDlg::mColorStaticHead,
+    &VortaneDlg::mLTypeHead,    &VortaneDlg::mIsCheck2,     &VortaneDlg::mLayerFrom2,  &VortaneDlg::mLayerTo2,
+    &VortaneDlg::mLayer2,       &VortaneDlg::mColorStatic2, &VortaneDlg::mLType2,
+};
+
+// A switch is a number, a colour lives in its swatch, texts and line types are their stored texts.
+constexpr bool EveryMemberHoldsItsKind() {
+    for (int i = 0; i < kSettingCount; ++i) {
+        const SettingKind kind = kSettings[i].kind;
+        const size_t held = kind == SettingKind::Switch ? 0 : kind == SettingKind::Color ? 2 : 1;
+        if (kOptionMembers[i].index() != held) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryMemberHoldsItsKind());
+
+void TakeStored(int& on, const std::string& text) { on = SwitchOf(text); }
+void TakeStored(std::string& member, const std::string& text) { member = text; }
+void TakeStored(StaticMainColor& swatch, const std::string& text) { swatch.mColorName = text; }
+
+std::string StoredText(int on) { return on != 0 ? "1" : "0"; }
+std::string StoredText(const std::string& member) { return member; }
+std::string StoredText(const StaticMainColor& swatch) { return swatch.mColorName; }
+
+void Exchange(DataExchange& dx, const SettingRow& option, int& on) { dx.Check(option.control, on); }
+void Exchange(DataExchange& dx, const SettingRow& option, std::string& member) {
+    // A line type is shown as its image and never read back from it.
+    if (option.kind == SettingKind::Text) {
+        dx.Text(option.control, member);
+    }
+}
+void Exchange(DataExchange& dx, const SettingRow& option, StaticMainColor& swatch) {
+    dx.Control(option.control, swatch);
+}
 
 } // namespace
 
@@ -87,18 +108,9 @@ void VortaneDlg::DoDataExchange(DataExchange& dx) {
         dx.Fail();
         return;
     }
-    dx.Check(IDC_CHECK1, mIsCheck1);
-    dx.Text(IDC_LAYER_FROM1, mLayerFrom1);
-    dx.Text(IDC_LAYER_TO1, mLayerTo1);
-    dx.Text(IDC_LAYER1, mLayer1);
-    dx.Control(IDC_COLOR1, mColorStatic1);
-    dx.Check(IDC_CHECK_HEAD, mIsCheckHead);
-    dx.Control(IDC_COLOR_HEAD, mColorStaticHead);
-    dx.Check(IDC_CHECK2, mIsCheck2);
-    dx.Text(IDC_LAYER_FROM2, mLayerFrom2);
-    dx.Text(IDC_LAYER_TO2, mLayerTo2);
-    dx.Text(IDC_LAYER2, mLayer2);
-    dx.Control(IDC_COLOR2, mColorStatic2);
+    for (int i = 0; i < kSettingCount; ++i) {
+        std::visit([&](auto member) { Exchange(dx, kSettings[i], this->*member); }, kOptionMembers[i]);
+    }
 }
 
 BOOL VortaneDlg::OnInitDialog() {
@@ -125,30 +137,20 @@ void VortaneDlg::OnDestroy() {
 }
 
 void VortaneDlg::LoadSettings() {
-    ForEachSetting(*this, [this]<typename Member>(const char* valueName, Member& member, int controlId) {
-        const SettingRow* setting = FindSetting(valueName);
-        assert(setting != nullptr && (setting->kind == SettingKind::Switch) == kIsSwitch<Member>);
-        const std::string text = ReadSettingOrDefault(mSubKey, *setting);
-        if constexpr (kIsSwitch<Member>) {
-            member = SwitchOf(text);
-            ::CheckDlgButton(GetSafeHwnd(), controlId, member != 0 ? BST_CHECKED : BST_UNCHECKED);
-        } else {
-            member = text;
-            if (controlId != 0) {
-                ::SetDlgItemTextA(GetSafeHwnd(), controlId, member.c_str());
-            }
-        }
-    });
+    for (int i = 0; i < kSettingCount; ++i) {
+        const std::string text = ReadSettingOrDefault(mSubKey, kSettings[i]);
+        std::visit([&](auto member) { TakeStored(this->*member, text); }, kOptionMembers[i]);
+    }
+    // The controls show the members through the exchange that OK reads them back with.
+    UpdateData(false);
 }
 
 void VortaneDlg::SaveSettings() const {
-    ForEachSetting(*this, [this]<typename Member>(const char* valueName, Member& member, int) {
-        if constexpr (kIsSwitch<Member>) {
-            WriteSetting(mSubKey, valueName, member != 0 ? "1" : "0");
-        } else {
-            WriteSetting(mSubKey, valueName, member);
-        }
-    });
+    for (int i = 0; i < kSettingCount; ++i) {
+        const std::string text =
+            std::visit([this](auto member) { return StoredText(this->*member); }, kOptionMembers[i]);
+        WriteSetting(mSubKey, kSettings[i].name, text);
+    }
 }
 
 void VortaneDlg::UpdateControlStates() {

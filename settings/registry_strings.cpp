@@ -15,6 +15,9 @@ void UseBackslashes(std::string& path) { std::replace(path.begin(), path.end(), 
 
 } // namespace
 
+// Read only from callbacks, never during static initialisation.
+const std::string SettingsSubkey = "Vortane";
+
 std::string MakeSettingsKey(std::string_view subkey) {
     std::string path = "SOFTWARE\\Gelvintra\\VEK\\";
     path.append(subkey);

@@ -1,12 +1,12 @@
 // The 15 persisted options: registry access and the process-wide record.
 #pragma once
 
+#include "res/resource.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The two figure groups read alike as their options do; the dialog holds
-// the same members, which ForEachSetting pairs with these.
 struct PlugInSettingsRecord {
     int32_t mIsCheck1 = 0;
     std::string mLayerFrom1;
@@ -30,20 +30,56 @@ extern const std::string SettingsSubkey;
 
 enum class SettingKind { Switch, Text, Color, LineType };
 
-// One persisted option: its value name, the text stored when it is missing,
-// how the text reads, and where it lands in the record (number for a
+// The main dialog's figure groups, each in its own frame: the hex bolts
+// (with their head) and the screw plugs.
+constexpr int kHexBoltGroup = 1;
+constexpr int kScrewPlugGroup = 2;
+
+// One persisted option: its value name (also its member's name in the
+// record and in the main dialog), the text stored when it is missing, how
+// the text reads, the dialog's control that shows it, the group whose frame
+// holds that control, and where it lands in the record (number for a
 // switch, colour or line type, text for a text).
 struct SettingRow {
     const char* name;
     const char* defaultText;
     SettingKind kind;
+    int control;
+    int group;
     int32_t PlugInSettingsRecord::*number;
     std::string PlugInSettingsRecord::*text;
 };
 
-// The 15 options in load and save order.
+// The 15 options in load and save order, the one list that the loader, the
+// record and the dialog's exchange walk. The two figure groups read alike
+// because their options are alike.
 constexpr int kSettingCount = 15;
-extern const SettingRow kSettings[kSettingCount];
+inline constexpr SettingRow kSettings[kSettingCount] = {
+    {"mIsCheck1", "1", SettingKind::Switch, IDC_CHECK1, kHexBoltGroup, &PlugInSettingsRecord::mIsCheck1, nullptr},
+    {"mLayerFrom1", "401", SettingKind::Text, IDC_LAYER_FROM1, kHexBoltGroup, nullptr,
+     &PlugInSettingsRecord::mLayerFrom1},
+    {"mLayerTo1", "450", SettingKind::Text, IDC_LAYER_TO1, kHexBoltGroup, nullptr, &PlugInSettingsRecord::mLayerTo1},
+    {"mLayer1", "910", SettingKind::Text, IDC_LAYER1, kHexBoltGroup, nullptr, &PlugInSettingsRecord::mLayer1},
+    {"mColor1", "MAINCOLOR02", SettingKind::Color, IDC_COLOR1, kHexBoltGroup, &PlugInSettingsRecord::mColor1, nullptr},
+    {"mLType1", "LINETYPE01", SettingKind::LineType, IDC_LTYPE1, kHexBoltGroup, &PlugInSettingsRecord::mLType1,
+     nullptr},
+    {"mIsCheckHead", "1", SettingKind::Switch, IDC_CHECK_HEAD, kHexBoltGroup, &PlugInSettingsRecord::mIsCheckHead,
+     nullptr},
+    {"mColorHead", "MAINCOLOR02", SettingKind::Color, IDC_COLOR_HEAD, kHexBoltGroup, &PlugInSettingsRecord::mColorHead,
+     nullptr},
+    {"mLTypeHead", "LINETYPE01", SettingKind::LineType, IDC_LTYPE_HEAD, kHexBoltGroup,
+     &PlugInSettingsRecord::mLTypeHead, nullptr},
+    {"mIsCheck2", "1", SettingKind::Switch, IDC_CHECK2, kScrewPlugGroup, &PlugInSettingsRecord::mIsCheck2, nullptr},
+    {"mLayerFrom2", "451", SettingKind::Text, IDC_LAYER_FROM2, kScrewPlugGroup, nullptr,
+     &PlugInSettingsRecord::mLayerFrom2},
+    {"mLayerTo2", "499", SettingKind::Text, IDC_LAYER_TO2, kScrewPlugGroup, nullptr, &PlugInSettingsRecord::mLayerTo2},
+    {"mLayer2", "910", SettingKind::Text, IDC_LAYER2, kScrewPlugGroup, nullptr, &PlugInSettingsRecord::mLayer2},
+    {"mColor2", "MAINCOLOR02", SettingKind::Color, IDC_COLOR2, kScrewPlugGroup, &PlugInSettingsRecord::mColor2,
+     nullptr},
+    {"mLType2", "LINETYPE01", SettingKind::LineType, IDC_LTYPE2, kScrewPlugGroup, &PlugInSettingsRecord::mLType2,
+     nullptr},
+};
+
 // The option of that value name, or null.
 const SettingRow* FindSetting(std::string_view name);
 

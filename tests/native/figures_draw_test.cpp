@@ -10,10 +10,13 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -415,5 +418,39 @@ INSTANTIATE_TEST_SUITE_P(
                         "holes":[{"id":1,"status":0,"segments":[1],"items":[{"code":401,"diameter":10}]}]})"},
                     FigureFault{"nohole", R"({"segments":[],"holes":[]})"}),
     [](const testing::TestParamInfo<FigureFault>& info) { return std::string(info.param.name); });
+
+// A kind that read another group's option would draw with the wrong frame's values.
+TEST(SymbolKinds, EachReadsOnlyTheOptionsOfOneGroup) {
+    const auto groupOf = [](auto member) {
+        for (const SettingRow& row : kSettings) {
+            if constexpr (std::is_same_v<decltype(member), int32_t PlugInSettingsRecord::*>) {
+                if (row.number == member) {
+                    return row.group;
+                }
+            } else if (row.text == member) {
+                return row.group;
+            }
+        }
+        return 0;
+    };
+    const std::pair<const SymbolKind*, int> kinds[] = {{&kHexBolt, kHexBoltGroup}, {&kScrewPlug, kScrewPlugGroup}};
+    ASSERT_EQ(SymbolKinds().size(), std::size(kinds));
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const auto [kind, group] = kinds[k];
+        SCOPED_TRACE(kind->tagText);
+        EXPECT_EQ(SymbolKinds()[k], kind) << "drawn in table order";
+        for (int got : {groupOf(kind->enabled), groupOf(kind->codeFrom), groupOf(kind->codeTo), groupOf(kind->layer),
+                        groupOf(kind->color), groupOf(kind->lineType)}) {
+            EXPECT_EQ(got, group);
+        }
+        if (kind->head != nullptr) {
+            for (int got : {groupOf(kind->head->enabled), groupOf(kind->head->color), groupOf(kind->head->lineType)}) {
+                EXPECT_EQ(got, group);
+            }
+        }
+    }
+    EXPECT_NE(kHexBolt.head, nullptr);
+    EXPECT_EQ(kScrewPlug.head, nullptr);
+}
 
 } // namespace

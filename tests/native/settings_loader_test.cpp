@@ -1,3 +1,4 @@
+#include "res/resource.h"
 #include "settings/registry_memory.h"
 #include "settings/settings.h"
 
@@ -292,6 +293,19 @@ TEST(SettingDefaults, ListTheFifteenValuesInLoadOrder) {
         EXPECT_STREQ(kSettings[i].name, kNames[i]);
         EXPECT_STREQ(kSettings[i].defaultText, kDefaultTexts[i]);
         EXPECT_EQ(kSettings[i].kind, kinds[i]);
+    }
+}
+
+// The dialog shows each option in its control, framed with its figure group.
+TEST(SettingDefaults, NameEachOptionsControlAndGroup) {
+    const int controls[kSettingCount] = {IDC_CHECK1,      IDC_LAYER_FROM1, IDC_LAYER_TO1,  IDC_LAYER1,     IDC_COLOR1,
+                                         IDC_LTYPE1,      IDC_CHECK_HEAD,  IDC_COLOR_HEAD, IDC_LTYPE_HEAD, IDC_CHECK2,
+                                         IDC_LAYER_FROM2, IDC_LAYER_TO2,   IDC_LAYER2,     IDC_COLOR2,     IDC_LTYPE2};
+    for (int i = 0; i < kSettingCount; ++i) {
+        SCOPED_TRACE(kNames[i]);
+        EXPECT_EQ(kSettings[i].control, controls[i]);
+        // The head's options are the bolts': the bolt switch greys the head switch too.
+        EXPECT_EQ(kSettings[i].group, i < 9 ? kHexBoltGroup : kScrewPlugGroup);
     }
 }
 
