@@ -322,8 +322,7 @@ TEST_F(FaultMatrixTest, WithoutFaultsEveryHoleGetsBothSymbolsAndDeleteAllTakesOn
     RunDeleteAllAndExpectOnlyUntaggedLeft();
 }
 
-// ---- host faults, on every hole of the pick in turn
-
+// A host fault, applied to every hole of the pick in turn.
 struct HostFault {
     const char* name;
     std::function<void(sim::Drawing&, int index)> apply;
@@ -410,8 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, TwoSegmentHoleTest,
                                          TwoSegmentCase{"first_figures_fail", true, "figures", false}),
                          [](const testing::TestParamInfo<TwoSegmentCase>& info) { return info.param.name; });
 
-// ---- registration
-
+// A host that refuses the registration.
 class RegistrationFailureTest : public FaultMatrixTest, public testing::WithParamInterface<int> {};
 
 TEST_P(RegistrationFailureTest, StartupFailsAndLeavesTheBaseFolderUnset) {
@@ -428,8 +426,7 @@ TEST_P(RegistrationFailureTest, StartupFailsAndLeavesTheBaseFolderUnset) {
 
 INSTANTIATE_TEST_SUITE_P(Results, RegistrationFailureTest, testing::Values(0, -1, -5));
 
-// ---- master files
-
+// How a master file can be unfit to read.
 enum class MasterFault { Missing, Directory, Empty, Garbage, LongLineBeforeRows, LongLastLine, LongNumber };
 
 struct MasterCase {
@@ -552,8 +549,7 @@ TEST_F(FaultMatrixTest, BothMasterFilesMissingNamesOnlyTheBoltFile) {
     ExpectNothingDrawn(kBoltFileError);
 }
 
-// ---- registry values
-
+// A registry state the loader meets, and the record it should give.
 struct RegistryCase {
     const char* name;
     std::function<void(MemoryRegistry&)> arrange;
