@@ -3,6 +3,7 @@
 
 #include "res/resource.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,31 +55,29 @@ struct SettingRow {
 // record and the dialog's exchange walk. The two figure groups read alike
 // because their options are alike.
 constexpr int kSettingCount = 15;
-inline constexpr SettingRow kSettings[kSettingCount] = {
-    {"mIsCheck1", "1", SettingKind::Switch, IDC_CHECK1, kHexBoltGroup, &PlugInSettingsRecord::mIsCheck1, nullptr},
-    {"mLayerFrom1", "401", SettingKind::Text, IDC_LAYER_FROM1, kHexBoltGroup, nullptr,
-     &PlugInSettingsRecord::mLayerFrom1},
-    {"mLayerTo1", "450", SettingKind::Text, IDC_LAYER_TO1, kHexBoltGroup, nullptr, &PlugInSettingsRecord::mLayerTo1},
-    {"mLayer1", "910", SettingKind::Text, IDC_LAYER1, kHexBoltGroup, nullptr, &PlugInSettingsRecord::mLayer1},
-    {"mColor1", "MAINCOLOR02", SettingKind::Color, IDC_COLOR1, kHexBoltGroup, &PlugInSettingsRecord::mColor1, nullptr},
-    {"mLType1", "LINETYPE01", SettingKind::LineType, IDC_LTYPE1, kHexBoltGroup, &PlugInSettingsRecord::mLType1,
-     nullptr},
-    {"mIsCheckHead", "1", SettingKind::Switch, IDC_CHECK_HEAD, kHexBoltGroup, &PlugInSettingsRecord::mIsCheckHead,
-     nullptr},
-    {"mColorHead", "MAINCOLOR02", SettingKind::Color, IDC_COLOR_HEAD, kHexBoltGroup, &PlugInSettingsRecord::mColorHead,
-     nullptr},
-    {"mLTypeHead", "LINETYPE01", SettingKind::LineType, IDC_LTYPE_HEAD, kHexBoltGroup,
-     &PlugInSettingsRecord::mLTypeHead, nullptr},
-    {"mIsCheck2", "1", SettingKind::Switch, IDC_CHECK2, kScrewPlugGroup, &PlugInSettingsRecord::mIsCheck2, nullptr},
-    {"mLayerFrom2", "451", SettingKind::Text, IDC_LAYER_FROM2, kScrewPlugGroup, nullptr,
-     &PlugInSettingsRecord::mLayerFrom2},
-    {"mLayerTo2", "499", SettingKind::Text, IDC_LAYER_TO2, kScrewPlugGroup, nullptr, &PlugInSettingsRecord::mLayerTo2},
-    {"mLayer2", "910", SettingKind::Text, IDC_LAYER2, kScrewPlugGroup, nullptr, &PlugInSettingsRecord::mLayer2},
-    {"mColor2", "MAINCOLOR02", SettingKind::Color, IDC_COLOR2, kScrewPlugGroup, &PlugInSettingsRecord::mColor2,
-     nullptr},
-    {"mLType2", "LINETYPE01", SettingKind::LineType, IDC_LTYPE2, kScrewPlugGroup, &PlugInSettingsRecord::mLType2,
-     nullptr},
-};
+inline constexpr std::array<SettingRow, kSettingCount> kSettings = [] {
+    using R = PlugInSettingsRecord;
+    using enum SettingKind;
+    // clang-format off
+    return std::array<SettingRow, kSettingCount>{{
+        {"mIsCheck1",    "1",           Switch,   IDC_CHECK1,      kHexBoltGroup,   &R::mIsCheck1,    nullptr},
+        {"mLayerFrom1",  "401",         Text,     IDC_LAYER_FROM1, kHexBoltGroup,   nullptr,          &R::mLayerFrom1},
+        {"mLayerTo1",    "450",         Text,     IDC_LAYER_TO1,   kHexBoltGroup,   nullptr,          &R::mLayerTo1},
+        {"mLayer1",      "910",         Text,     IDC_LAYER1,      kHexBoltGroup,   nullptr,          &R::mLayer1},
+        {"mColor1",      "MAINCOLOR02", Color,    IDC_COLOR1,      kHexBoltGroup,   &R::mColor1,      nullptr},
+        {"mLType1",      "LINETYPE01",  LineType, IDC_LTYPE1,      kHexBoltGroup,   &R::mLType1,      nullptr},
+        {"mIsCheckHead", "1",           Switch,   IDC_CHECK_HEAD,  kHexBoltGroup,   &R::mIsCheckHead, nullptr},
+        {"mColorHead",   "MAINCOLOR02", Color,    IDC_COLOR_HEAD,  kHexBoltGroup,   &R::mColorHead,   nullptr},
+        {"mLTypeHead",   "LINETYPE01",  LineType, IDC_LTYPE_HEAD,  kHexBoltGroup,   &R::mLTypeHead,   nullptr},
+        {"mIsCheck2",    "1",           Switch,   IDC_CHECK2,      kScrewPlugGroup, &R::mIsCheck2,    nullptr},
+        {"mLayerFrom2",  "451",         Text,     IDC_LAYER_FROM2, kScrewPlugGroup, nullptr,          &R::mLayerFrom2},
+        {"mLayerTo2",    "499",         Text,     IDC_LAYER_TO2,   kScrewPlugGroup, nullptr,          &R::mLayerTo2},
+        {"mLayer2",      "910",         Text,     IDC_LAYER2,      kScrewPlugGroup, nullptr,          &R::mLayer2},
+        {"mColor2",      "MAINCOLOR02", Color,    IDC_COLOR2,      kScrewPlugGroup, &R::mColor2,      nullptr},
+        {"mLType2",      "LINETYPE01",  LineType, IDC_LTYPE2,      kScrewPlugGroup, &R::mLType2,      nullptr},
+    }};
+    // clang-format on
+}();
 
 // The option of that value name, or null.
 const SettingRow* FindSetting(std::string_view name);
