@@ -33,7 +33,7 @@ test-wine: cross
 	tools/wine-session ctest --test-dir $(CROSS) -j $(JOBS) --output-on-failure
 
 check: cross
-	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin
+	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin $$(cat $(CROSS)/version.txt)
 
 test: build check format-check test-native test-wine fuzz-smoke valgrind
 

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
-"""Checks the shipped PE files: Vortane.dll is x64, exports exactly Startup
-and imports only VekLib.dll and Windows system DLLs.
+"""Checks the shipped PE files: Vortane.dll is x64, exports exactly Startup,
+imports only VekLib.dll and Windows system DLLs, and its version resource
+gives the release's version in every field.
 
-    tools/pecheck.py BIN_DIR
+    tools/pecheck.py BIN_DIR VERSION
 """
 import os
 import subprocess
 import sys
 
 import pefile
+
+from version_resource import read_version_resource, version_problems
 
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
@@ -35,10 +38,10 @@ def check_module(path, expected_exports, allowed_imports):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    bin_dir = sys.argv[1]
+    bin_dir, version = sys.argv[1], sys.argv[2]
     module = os.path.join(bin_dir, "Vortane.dll")
     if not os.path.exists(module):
         print(f"pecheck: {module} is missing", file=sys.stderr)
@@ -47,11 +50,15 @@ def main():
     if "VekLib.dll" not in imports:
         problems.append("Vortane.dll: does not import VekLib.dll")
     print(f"Vortane.dll: x64, exports {exports}, imports {imports}")
+    more = version_problems(read_version_resource(module), version)
+    problems += [f"Vortane.dll: version resource: {p}" for p in more]
+    if not more:
+        print(f"Vortane.dll: version {version} in the fixed block and in every language block")
 
     for extra in ("VekLib.dll", "vekhost.exe"):
         path = os.path.join(bin_dir, extra)
         if os.path.exists(path):
-            more, _, imps = check_module(path, None, SYSTEM_DLLS | {"veklib.dll", "comdlg32.dll", "windowscodecs.dll"})
+            more, _, imps = check_module(path, None, SYSTEM_DLLS | {"veklib.dll", "comdlg32.dll", "windowscodecs.dll", "version.dll"})
             problems += more
             print(f"{extra}: imports {imps}")
 

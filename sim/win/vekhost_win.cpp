@@ -1,5 +1,5 @@
 // vekhost.exe: loads VekLib.dll from beside itself and runs its harness
-// with the command line as UTF-8.
+// with the command line as UTF-8; --version answers without the harness.
 #include "host/unique_handle.h"
 #include "sim/win/win_owners.h"
 #include "sim/win/win_text.h"
@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifndef VORTANE_VERSION
+#error "VORTANE_VERSION names the release this host belongs to (set by CMake)"
+#endif
+
 using sim::UniqueModule;
 
 namespace {
@@ -19,6 +23,54 @@ namespace {
 using UniqueArgv = UniqueHandle<CloseTraits<LPWSTR*, ::LocalFree>>;
 
 using SimHostMainFunc = int (*)(int, const char* const*);
+
+// The module's version as Windows reads it from the file (what its
+// properties show): the FileVersion text of its first language block.
+std::string ModuleVersionOf(const std::wstring& path) {
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (size == 0) {
+        return "";
+    }
+    std::vector<unsigned char> block(size);
+    if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) {
+        return "";
+    }
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    };
+    void* found = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &found, &length) ||
+        length < sizeof(Translation)) {
+        return "";
+    }
+    const auto* first = static_cast<const Translation*>(found);
+    wchar_t query[64];
+    std::swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", first->language, first->codePage);
+    if (!::VerQueryValueW(block.data(), query, &found, &length) || length == 0) {
+        return "";
+    }
+    return sim::Utf8FromWide(static_cast<const wchar_t*>(found));
+}
+
+// vekhost --version [--module PATH]: the host's release and the version of
+// the module it would load.
+int PrintVersions(const std::vector<std::string>& args) {
+    std::wstring module = sim::ProgramFolder() + L"\\Vortane.dll";
+    if (args.size() == 3 && args[1] == "--module") {
+        module = sim::WideFromUtf8(args[2]);
+    } else if (args.size() != 1) {
+        std::fprintf(stderr, "usage: vekhost --version [--module PATH]\n");
+        return 2;
+    }
+    std::printf("vekhost %s\n", VORTANE_VERSION);
+    const std::string version = ModuleVersionOf(module);
+    std::printf("module: %s: %s\n", sim::Utf8FromWide(module).c_str(),
+                version.empty() ? "no version" : version.c_str());
+    return 0;
+}
 
 } // namespace
 
@@ -32,6 +84,9 @@ int main() {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.push_back(sim::Utf8FromWide(wideArgs.get()[i]));
+    }
+    if (!args.empty() && args[0] == "--version") {
+        return PrintVersions(args);
     }
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
