@@ -5,7 +5,7 @@ NATIVE := $(BUILD)/native
 CROSS := $(BUILD)/cross
 export WINEPREFIX := $(abspath $(BUILD))/wine
 
-.PHONY: all deps build native cross test test-native test-wine check demo try bench fuzz clean
+.PHONY: all deps build native cross test test-native test-wine check demo try bench fuzz dist clean
 
 all: build
 
@@ -35,12 +35,24 @@ test-wine: cross
 check: cross
 	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin $$(cat $(CROSS)/version.txt)
 
-test: build check format-check test-native test-wine fuzz-smoke valgrind
+test: build check format-check test-native test-wine fuzz-smoke valgrind test-dist
+
+# The packages as an administrator uses them: make dist, then install, update and
+# remove under Wine in a prefix of their own, and the zip (tests/dist).
+.PHONY: test-dist
+test-dist: dist
+	/usr/bin/python3 tests/dist/test_packages.py dist $(CROSS)
 
 # Only what the demo runs: the module and the host (the DXF converter is a script).
 demo: deps $(CROSS)/CMakeCache.txt
 	cmake --build $(CROSS) -j $(JOBS) --target Vortane VekLib vekhost
 	tools/demo $(CROSS) out
+
+# The release packages (docs/ko/사용설명서.md): dist/Vortane-VERSION-x64.msi, the zip of
+# the same layout and SHA256SUMS; VERSION is the project's (CMakeLists.txt).
+dist: deps $(CROSS)/CMakeCache.txt
+	cmake --build $(CROSS) -j $(JOBS) --target Vortane
+	/usr/bin/python3 tools/dist/make_dist.py $(CROSS) dist
 
 # The module on a DXF drawing of your own: make try DXF=plate.dxf [CODES="--code HOLES=404 ..."]
 try: deps $(CROSS)/CMakeCache.txt
@@ -94,4 +106,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) out dist
