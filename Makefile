@@ -54,6 +54,11 @@ dist: deps $(CROSS)/CMakeCache.txt
 	cmake --build $(CROSS) -j $(JOBS) --target Vortane
 	/usr/bin/python3 tools/dist/make_dist.py $(CROSS) dist
 
+# The user guide's pictures of the three dialogs, shot anew (after a change to the dialogs).
+.PHONY: guide-pictures
+guide-pictures: deps $(CROSS)/CMakeCache.txt
+	tools/guide-pictures $(CROSS)
+
 # The module on a DXF drawing of your own: make try DXF=plate.dxf [CODES="--code HOLES=404 ..."]
 try: deps $(CROSS)/CMakeCache.txt
 	@[ -n "$(DXF)" ] || { echo 'usage: make try DXF=plate.dxf [CODES="--code LAYER=CODE --code D1-D2=CODE ..."]' >&2; exit 2; }
