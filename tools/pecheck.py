@@ -11,7 +11,7 @@ import sys
 
 import pefile
 
-from version_resource import read_version_resource, version_problems
+from version_resource import parse_version, read_version_resource, version_problems
 
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
@@ -42,6 +42,11 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     bin_dir, version = sys.argv[1], sys.argv[2]
+    try:
+        parse_version(version)
+    except ValueError as e:
+        print(f"pecheck: VERSION {e}", file=sys.stderr)
+        return 2
     module = os.path.join(bin_dir, "Vortane.dll")
     if not os.path.exists(module):
         print(f"pecheck: {module} is missing", file=sys.stderr)

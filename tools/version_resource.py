@@ -73,8 +73,10 @@ def read_version_resource(path: str) -> VersionResource | None:
 def parse_version(text: str) -> tuple[int, int, int]:
     """MAJOR.MINOR.PATCH as three numbers; ValueError for anything else."""
     parts = text.strip().split(".")
-    if len(parts) != 3 or not all(p.isdigit() for p in parts):
-        raise ValueError(f"{text!r} is not MAJOR.MINOR.PATCH")
+    # Each part a field of VS_FIXEDFILEINFO: 16 bits.
+    if len(parts) != 3 or not all(p.isascii() and p.isdigit() and len(p) <= 5 and int(p) <= 0xFFFF for p in parts):
+        shown = text if len(text) <= 40 else text[:40] + "..."
+        raise ValueError(f"{shown!r} is not MAJOR.MINOR.PATCH (each at most 65535)")
     major, minor, patch = (int(p) for p in parts)
     return major, minor, patch
 

@@ -25,16 +25,20 @@ using UniqueArgv = UniqueHandle<CloseTraits<LPWSTR*, ::LocalFree>>;
 using SimHostMainFunc = int (*)(int, const char* const*);
 
 // The module's version as Windows reads it from the file (what its
-// properties show): the FileVersion text of its first language block.
-std::string ModuleVersionOf(const std::wstring& path) {
+// properties show): the FileVersion text of its first language block, or
+// why there is none.
+std::string DescribeModuleVersion(const std::wstring& path) {
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
     if (size == 0) {
-        return "";
+        const DWORD error = ::GetLastError();
+        return error == ERROR_RESOURCE_TYPE_NOT_FOUND || error == ERROR_RESOURCE_DATA_NOT_FOUND
+                   ? "no version resource"
+                   : "cannot be read (error " + std::to_string(error) + ")";
     }
     std::vector<unsigned char> block(size);
     if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) {
-        return "";
+        return "cannot be read (error " + std::to_string(::GetLastError()) + ")";
     }
     struct Translation {
         WORD language;
@@ -44,13 +48,13 @@ std::string ModuleVersionOf(const std::wstring& path) {
     UINT length = 0;
     if (!::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &found, &length) ||
         length < sizeof(Translation)) {
-        return "";
+        return "no language block";
     }
     const auto* first = static_cast<const Translation*>(found);
     wchar_t query[64];
     std::swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", first->language, first->codePage);
     if (!::VerQueryValueW(block.data(), query, &found, &length) || length == 0) {
-        return "";
+        return "no FileVersion";
     }
     return sim::Utf8FromWide(static_cast<const wchar_t*>(found));
 }
@@ -66,9 +70,7 @@ int PrintVersions(const std::vector<std::string>& args) {
         return 2;
     }
     std::printf("vekhost %s\n", VORTANE_VERSION);
-    const std::string version = ModuleVersionOf(module);
-    std::printf("module: %s: %s\n", sim::Utf8FromWide(module).c_str(),
-                version.empty() ? "no version" : version.c_str());
+    std::printf("module: %s: %s\n", sim::Utf8FromWide(module).c_str(), DescribeModuleVersion(module).c_str());
     return 0;
 }
 

@@ -19,6 +19,8 @@ import tempfile
 import uuid
 import zipfile
 
+import pefile
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.dirname(HERE))
@@ -55,8 +57,8 @@ def read_build_version(cross: str) -> str:
     """The version the cross build was configured with."""
     path = os.path.join(cross, "version.txt")
     try:
-        with open(path, encoding="ascii") as f:
-            version = f.read().strip()
+        with open(path, "rb") as f:
+            version = f.read(64).decode("ascii", "replace").strip()
     except OSError as e:
         raise DistError(f"{path}: {e.strerror} (configure the cross build first)") from e
     try:
@@ -84,7 +86,10 @@ def stage_layout(cross: str, stage: str, version: str) -> None:
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(source, target)
     dll = os.path.join(stage, "bin", "Vortane.dll")
-    problems = version_problems(read_version_resource(dll), version)
+    try:
+        problems = version_problems(read_version_resource(dll), version)
+    except pefile.PEFormatError as e:
+        raise DistError(f"{layout_sources(cross)['bin/Vortane.dll']}: not a PE file ({e})") from e
     if problems:
         raise DistError(f"Vortane.dll is not version {version}: " + "; ".join(problems))
     for name in MASTER_FILES:
