@@ -280,6 +280,9 @@ class InstallUpdateRemove(unittest.TestCase):
         self.assertEqual(self.reg_values(SETTINGS_KEY), settings)
 
         # An older package does not replace a newer one; the package file uninstalls what it installed.
+        # On a fresh install: Wine removes the replaced version only after the new one is registered,
+        # and that removal drops the upgrade code's whole list, the newer version's entry included, so
+        # after an update Wine (not Windows) no longer finds the installed version by its upgrade code.
         self.assertEqual(self.msiexec("/i", vektest.to_windows(self.newer_msi), r"MODULEFOLDER=C:\CAD Host\bin",
                                       r"BASEFOLDER=C:\CAD Host"), 0)
         self.assertEqual(self.msiexec("/i", vektest.to_windows(self.msi)), INSTALL_FAILURE)
