@@ -161,8 +161,6 @@ class InstallUpdateRemove(unittest.TestCase):
         cls.msi = os.path.join(DIST, make_dist.package_names(cls.version)[0])
         cls.newer_msi = os.path.join(cls.newer_dist, make_dist.package_names(cls.newer)[0])
 
-    # --- helpers: the prefix as Windows and as files -------------------------------------------
-
     def host(self, base: str) -> str:
         """A CAD program installed in C:\\BASE\\bin before the module is: the harness and VekLib.dll."""
         folder = os.path.join(self.drive_c, base, "bin")
@@ -175,7 +173,11 @@ class InstallUpdateRemove(unittest.TestCase):
         return run(["wine", "msiexec", *args, "/qn"], timeout=300).returncode
 
     def reg_values(self, key: str) -> dict[str, str]:
+        """The key's values (name -> text); empty when the key does not exist."""
         proc = run(["wine", "reg", "query", key, "/reg:64"])
+        if proc.returncode != 0:
+            # reg.exe has been seen to fail once without a word on a loaded machine.
+            proc = run(["wine", "reg", "query", key, "/reg:64"])
         values = {}
         for line in proc.stdout.decode("cp949", "replace").splitlines():
             parts = line.strip().split(None, 2)
@@ -211,8 +213,6 @@ class InstallUpdateRemove(unittest.TestCase):
         self.assertEqual(digest(read(os.path.join(base, "bin", "Vortane.dll"))), digest(dll), "Vortane.dll")
         for name, data in master.items():
             self.assertEqual(read(os.path.join(base, "vek_ap", name)), data, name)
-
-    # --- the scenario ------------------------------------------------------------------------
 
     def test_install_run_update_remove_keep_the_shops_tables_and_settings(self):
         cad = self.host("CAD Host")
