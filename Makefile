@@ -38,9 +38,10 @@ check: cross
 test: build check format-check test-native test-wine fuzz-smoke valgrind test-dist
 
 # The packages as an administrator uses them: make dist, then install, update and
-# remove under Wine in a prefix of their own, and the zip (tests/dist).
+# remove under Wine in a prefix and session of their own, and the zip (tests/dist).
+# The simulated CAD it installs into is the cross build's host.
 .PHONY: test-dist
-test-dist: dist
+test-dist: dist cross
 	/usr/bin/python3 tests/dist/test_packages.py dist $(CROSS)
 
 # Only what the demo runs: the module and the host (the DXF converter is a script).
