@@ -39,9 +39,11 @@ test: build check format-check test-native test-wine fuzz-smoke valgrind test-di
 
 # The packages as an administrator uses them: make dist, then install, update and
 # remove under Wine in a prefix and session of their own, and the zip (tests/dist).
-# The simulated CAD it installs into is the cross build's host.
+# The simulated CAD it installs into is the cross build's host; make dist runs
+# after that build, never beside it in the same tree.
 .PHONY: test-dist
-test-dist: dist cross
+test-dist: cross
+	$(MAKE) --no-print-directory dist
 	/usr/bin/python3 tests/dist/test_packages.py dist $(CROSS)
 
 # Only what the demo runs: the module and the host (the DXF converter is a script).
