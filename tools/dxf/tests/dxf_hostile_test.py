@@ -1,29 +1,19 @@
 """Hostile and odd inputs, each run under a memory and CPU limit: a correct read,
 or one line naming the file and what is wrong with exit code 2; never a
 traceback, a crash, a runaway, or a file written over."""
+import io
 import json
 import os
-import resource
-import subprocess
 import unittest
 
 import ezdxf
 
-from dxftest import VEKDXF, ToolTestCase
-
-MEMORY = 1 << 30  # address space of the converter, bytes
-CPU_SECONDS = 60
-
-
-def limited():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
-    resource.setrlimit(resource.RLIMIT_CPU, (CPU_SECONDS, CPU_SECONDS))
+from dxftest import ToolTestCase, vekdxf_limited
 
 
 def run_limited(*args):
-    proc = subprocess.run([VEKDXF, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limited,
-                          timeout=2 * CPU_SECONDS)
-    return proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace")
+    run = vekdxf_limited(*args)
+    return run.rc, run.stdout, run.stderr
 
 
 def entities(*texts):
@@ -36,7 +26,7 @@ def reference_dxf():
     doc.header["$INSUNITS"] = 4
     doc.modelspace().add_circle((10, 20), 3)
     doc.modelspace().add_line((0, 0), (5, 5))
-    stream = __import__("io").StringIO()
+    stream = io.StringIO()
     doc.write(stream)
     return stream.getvalue().encode("ascii")
 

@@ -6,7 +6,7 @@ import unittest
 
 import ezdxf
 
-from dxftest import ToolTestCase, vekdxf
+from dxftest import ToolTestCase, segments, vekdxf
 
 TOL = 1e-6
 
@@ -252,7 +252,7 @@ class UnitsTest(ImportTestCase):
                 doc.modelspace().add_ellipse((0, 0), major_axis=(3, 1), ratio=0.5)
                 doc.modelspace().add_spline([(0, 0), (1, 2), (3, -1), (4, 0)])
                 drawing, _ = self.convert(doc)
-                lines = [len(s["figures"]) for s in drawing["segments"] if s["figures"][0]["type"] == 1]
+                lines = [len(s["figures"]) for s in segments(drawing) if s["figures"][0]["type"] == 1]
                 self.assertEqual(len(lines), 2)
                 self.assertLessEqual(lines[0], 64)
                 self.assertLessEqual(lines[1], 4096)
@@ -316,7 +316,7 @@ class FilesTest(ImportTestCase):
                 self.assertIn("$INSUNITS 1", run.stdout)
                 if name != "CRLF line ends":
                     self.assertIn("repaired while reading", run.stderr)
-                self.assertEqual(sum(1 for s in drawing["segments"] for f in s["figures"] if f["type"] == 1), 1)
+                self.assertEqual(sum(1 for s in segments(drawing) for f in s["figures"] if f["type"] == 1), 1)
 
     def test_newer_entities_without_subclass_markers_are_read(self):
         text = ("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nHOLES\n90\n2\n70\n1\n10\n0\n20\n0\n42\n1\n10\n6\n20\n0\n"

@@ -8,7 +8,7 @@ import unittest
 import ezdxf
 
 import dxftest
-from dxftest import HOST_COLORS, LINE_TYPES, ToolTestCase
+from dxftest import HOST_COLORS, LINE_TYPES, ToolTestCase, segments
 
 XDATA_APP = "VEK"  # segment id, figure id, then the segment's attributes
 
@@ -52,9 +52,9 @@ def figure_key(segment, f):
 
 
 class RoundTripTest(ToolTestCase):
-    def export(self, drawing_path):
+    def export(self, drawing_path, *options):
         out = self.path("out.dxf")
-        run = self.ok("to-dxf", drawing_path, out)
+        run = self.ok("to-dxf", drawing_path, out, *options)
         doc = ezdxf.readfile(out)
         auditor = doc.audit()
         self.assertEqual([e.message for e in auditor.errors], [])
@@ -128,7 +128,7 @@ class RoundTripTest(ToolTestCase):
         self.assertEqual(figures(result), figures(drawing))
         # The converter's own circles outside holes (symbol heads) stay figures of their segments.
         self.assertEqual(result["holes"], [])
-        self.assertEqual([s.get("attributes", {}) for s in result["segments"]],
+        self.assertEqual([s.get("attributes", {}) for s in segments(result)],
                          [s["attributes"] for s in drawing["segments"]])
 
     def test_attribute_texts_stay_one_value_whatever_they_hold(self):
@@ -170,14 +170,15 @@ class RoundTripTest(ToolTestCase):
                 dxf = self.path("layers.dxf")
                 doc.saveas(dxf)
                 self.ok("from-dxf", dxf, self.path("a.json"), "--default-code", "1")
-                self.ok("to-dxf", self.path("a.json"), self.path("a.dxf"))
-                names = {layer.dxf.name for layer in self.export(self.path("a.json"))[0].layers}
+                # From the model alone: the layer names are the drawing's.
+                self.ok("to-dxf", self.path("a.json"), self.path("a.dxf"), "--model")
+                names = {layer.dxf.name for layer in self.export(self.path("a.json"), "--model")[0].layers}
                 self.assertTrue({"구멍", "HOLES", "7"} <= names, names)
                 run = self.ok("from-dxf", self.path("a.dxf"), self.path("b.json"))
                 self.assertRegex(run.stdout, r"\n +구멍 +1 +2 +1\n +HOLES +2 +2 +1\n +7 +7 +2 +1\n")
                 a, b = self.read_json(self.path("a.json")), self.read_json(self.path("b.json"))
-                self.assertEqual([(s["layer"], s.get("attributes")) for s in a["segments"]],
-                                 [(s["layer"], s.get("attributes")) for s in b["segments"]])
+                self.assertEqual([(s["layer"], s.get("attributes")) for s in segments(a)],
+                                 [(s["layer"], s.get("attributes")) for s in segments(b)])
 
 
 if __name__ == "__main__":

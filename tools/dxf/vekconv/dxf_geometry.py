@@ -1,14 +1,14 @@
 """Arcs, bulges and circles as lines, and a grid to find points near each other."""
-import itertools
 import math
-
+from typing import List, Optional, Tuple
 
 # Lines per full turn at most: a curve of any radius stays a few kilobytes.
 MAX_LINES_PER_TURN = 64
 CURVE_TOLERANCE = 0.01  # mm between a curve and its lines
 
 
-def _arc_data(cx, cy, r, a0, a1):
+def arc_data(cx: float, cy: float, r: float, a0: float, a1: float) -> Tuple[float, float, float, float, float]:
+    """An arc from a0 to a1 degrees, counter-clockwise: a0 in [0, 360), a1 above it by at most a turn."""
     a0 %= 360.0
     sweep = (a1 - a0) % 360.0
     if sweep <= 1e-12:
@@ -16,20 +16,19 @@ def _arc_data(cx, cy, r, a0, a1):
     return (cx, cy, r, a0, a0 + sweep)
 
 
-def _bulge_arc(p, q, b):
+def bulge_arc(p, q, b: float) -> Tuple[float, float, float, float, float]:
     """Centre, radius, start angle (radians) and signed sweep of a bulge segment."""
     dx, dy = q[0] - p[0], q[1] - p[1]
     c = math.hypot(dx, dy)
-    theta = 4.0 * math.atan(b)
     h = (c / 2.0) * (1.0 - b * b) / (2.0 * b)
     ux, uy = dx / c, dy / c
     cx = (p[0] + q[0]) / 2.0 - uy * h
     cy = (p[1] + q[1]) / 2.0 + ux * h
-    r = math.hypot(p[0] - cx, p[1] - cy)
-    return cx, cy, r, math.atan2(p[1] - cy, p[0] - cx), theta
+    return cx, cy, math.hypot(p[0] - cx, p[1] - cy), math.atan2(p[1] - cy, p[0] - cx), 4.0 * math.atan(b)
 
 
-def _bulge_circle(vertices, closed, tol):
+def bulge_circle(vertices, closed: bool, tol: float) -> Optional[Tuple[float, float, float]]:
+    """The circle a closed polyline of bulge arcs draws, or None."""
     if not closed or len(vertices) < 2:
         return None
     arcs = []
@@ -37,7 +36,7 @@ def _bulge_circle(vertices, closed, tol):
         q = vertices[(i + 1) % len(vertices)][0]
         if b == 0 or p == q:
             return None
-        arcs.append(_bulge_arc(p, q, b))
+        arcs.append(bulge_arc(p, q, b))
     cx, cy, r = arcs[0][:3]
     total = 0.0
     for ax, ay, ar, _, sweep in arcs:
@@ -49,41 +48,51 @@ def _bulge_circle(vertices, closed, tol):
     return (cx, cy, r)
 
 
-def _segments_for(r, sweep):
+def segments_for(size: float, sweep: float) -> int:
+    """Lines for a curve of radius size mm over sweep radians: within CURVE_TOLERANCE, at most the cap."""
     sweep = abs(sweep)
-    step = 2.0 * math.acos(max(-1.0, 1.0 - CURVE_TOLERANCE / r)) if r > CURVE_TOLERANCE else math.pi
+    step = 2.0 * math.acos(max(-1.0, 1.0 - CURVE_TOLERANCE / size)) if size > CURVE_TOLERANCE else math.pi
     n = math.ceil(sweep / step) if step > 0 else 1
     return max(1, min(n, math.ceil(sweep / math.tau * MAX_LINES_PER_TURN)))
 
 
-def _arc_points(cx, cy, r, a0, sweep):
-    n = _segments_for(r, sweep)
+def arc_points(cx: float, cy: float, r: float, a0: float, sweep: float, size: float) -> List[Tuple[float, float]]:
+    """Points along an arc (radians), as many as a radius of size mm needs."""
+    n = segments_for(size, sweep)
     return [(cx + r * math.cos(a0 + sweep * k / n), cy + r * math.sin(a0 + sweep * k / n)) for k in range(n + 1)]
 
 
-class _Grid:
-    """Points (centres, or centres and radii) within a tolerance of each other, in constant time per point."""
+class Grid:
+    """Points (centres, or centres and radii) within a cell of each other, in constant time per point."""
 
-    def __init__(self, cell):
+    def __init__(self, cell: float):
         self.cell = cell
         self.cells = {}
 
-    def _key(self, p):
-        return tuple(math.floor(c / self.cell) for c in p)
+    def _key(self, x: float, y: float, r: Optional[float]) -> tuple:
+        c = self.cell
+        return (math.floor(x / c), math.floor(y / c)) if r is None else \
+            (math.floor(x / c), math.floor(y / c), math.floor(r / c))
 
-    def near(self, *p):
-        key = self._key(p)
-        for offset in itertools.product((-1, 0, 1), repeat=len(key)):
-            yield from self.cells.get(tuple(k + o for k, o in zip(key, offset)), ())
+    def near(self, x: float, y: float, r: Optional[float] = None):
+        key = self._key(x, y, r)
+        cells = self.cells
+        for di in (-1, 0, 1):
+            for dj in (-1, 0, 1):
+                if r is None:
+                    yield from cells.get((key[0] + di, key[1] + dj), ())
+                    continue
+                for dk in (-1, 0, 1):
+                    yield from cells.get((key[0] + di, key[1] + dj, key[2] + dk), ())
 
-    def add(self, item, *p):
-        self.cells.setdefault(self._key(p), []).append(item)
+    def add(self, item, x: float, y: float, r: Optional[float] = None) -> None:
+        self.cells.setdefault(self._key(x, y, r), []).append(item)
 
 
-def _covers_full_turn(arcs):
+def covers_full_turn(arcs) -> bool:
+    """Whether arcs (cx, cy, r, a0, a1) of one circle together go all round."""
     spans = sorted(((a[3] % 360.0), (a[3] % 360.0) + (a[4] - a[3])) for a in arcs)
-    reach = spans[0][0]
-    start = reach
+    reach = start = spans[0][0]
     for s0, s1 in spans:
         if s0 > reach + 1e-6:
             return False

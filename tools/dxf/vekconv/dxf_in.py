@@ -1,14 +1,343 @@
-"""A DXF to a drawing (host JSON): holes from circles, the rest as segments of lines."""
+"""The entities of a DXF's model space as shapes in millimetres: circles, arcs and lines, with
+their layer, colour and line type. Blocks are read once each and placed by their inserts."""
 import math
-import re
-
-import ezdxf
-from ezdxf.math import Vec3
+from typing import Dict, List, Optional, Tuple
 
 from . import palette, xdata
-from .drawing_file import CIRCLE, LINE, INT32_MAX, INT32_MIN, UINT32_MAX, Drawing, Figure, Hole, Segment
-from .dxf_geometry import _arc_data, _arc_points, _bulge_arc, _bulge_circle, _covers_full_turn, _Grid, _segments_for
-from .dxf_read import BadInput, _one_line, load  # noqa: F401 (load is this module's entry for callers)
+from .dxf_geometry import arc_data, arc_points, bulge_arc, bulge_circle, segments_for
+from .dxf_read import BadInput, Tick
+
+# A file is refused rather than expanded past this many figures: nested and
+# arrayed blocks multiply, and a 100-byte file must not ask for a billion.
+MAX_FIGURES = 2_000_000
+MAX_BLOCK_DEPTH = 32
+MAX_BULGE = 1e8
+MAX_SPLINE_POINTS = 4096
+TRUE_COLOR = 1 << 24  # colours above are 0xRRGGBB + TRUE_COLOR, below ACI numbers
+_TILTED = "tilted out of the drawing plane"
+
+# A shape: (kind, data, layer, colour, line type, the converter's own extended data, entity).
+# kind "circle": (cx, cy, r); "arc": (cx, cy, r, a0, a1) in degrees; "lines": [(x, y), ...].
+Shape = tuple
+
+
+class Skip(Exception):
+    """An entity left out, and why (counted by kind and reason)."""
+
+
+def _too_large() -> BadInput:
+    return BadInput(f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks "
+                    "or arrays too large)")
+
+
+def _uniform(m) -> Optional[Tuple[float, float, bool]]:
+    """Scale, rotation (degrees) and mirror of a 2D affine map that keeps circles circles, else None."""
+    a, b, _, d, e, _ = m
+    sx, sy = math.hypot(a, d), math.hypot(b, e)
+    if abs(sx - sy) > 1e-9 * max(sx, sy) or abs(a * b + d * e) > 1e-9 * sx * sy:
+        return None
+    return sx, math.degrees(math.atan2(d, a)), a * e - b * d < 0
+
+
+def _apply(m, points):
+    a, b, c, d, e, f = m
+    return [(a * x + b * y + c, d * x + e * y + f) for x, y in points]
+
+
+def transform(shape: Shape, m, unit: float = 1.0) -> Shape:
+    """A shape under the 2D affine map m = (a, b, c, d, e, f): x' = ax + by + c, y' = dx + ey + f;
+    a circle or arc it does not keep round becomes lines for its size in mm (unit mm per drawing unit)."""
+    kind, data = shape[0], shape[1]
+    if kind == "lines":
+        return ("lines", _apply(m, data)) + shape[2:]
+    cx, cy, r = data[:3]
+    same = _uniform(m)
+    if same:
+        (x, y), = _apply(m, ((cx, cy),))
+        if kind == "circle":
+            return ("circle", (x, y, r * same[0])) + shape[2:]
+        scale, turn, mirrored = same
+        a0, a1 = (turn - data[4], turn - data[3]) if mirrored else (turn + data[3], turn + data[4])
+        return ("arc", arc_data(x, y, r * scale, a0, a1)) + shape[2:]
+    size = r * unit * max(math.hypot(m[0], m[3]), math.hypot(m[1], m[4]))
+    a0, sweep = (0.0, math.tau) if kind == "circle" else (math.radians(data[3]), math.radians(data[4] - data[3]))
+    return ("lines", _apply(m, arc_points(cx, cy, r, a0, sweep, size))) + shape[2:]
+
+
+def _up(e) -> bool:
+    """True for an entity seen from above, False from below; Skip when it is tilted."""
+    z = e.dxf.get("extrusion", None)
+    if z is None:
+        return True
+    if abs(z[0]) > 1e-9 * abs(z[2]) or abs(z[1]) > 1e-9 * abs(z[2]) or z[2] == 0:
+        raise Skip(_TILTED)
+    return z[2] > 0
+
+
+class Importer:
+    """Model space to shapes: run() fills shapes (resolved, in mm), left_out {kind: count} and notes."""
+
+    def __init__(self, doc, scale: float, tolerance: float, tick: Tick):
+        self.doc, self.scale, self.tol, self.tick = doc, scale, tolerance / scale, tick
+        self.figures = 0
+        self.shapes: List[Shape] = []
+        self.left_out: Dict[str, int] = {}
+        self.notes: List[str] = []
+        self.inserts: Dict[Tuple[str, str], int] = {}  # (problem, block name) -> count
+        self.blocks: Dict[str, Tuple[list, dict]] = {}
+        self.sizes: Dict[str, int] = {}
+        self.layers: Dict[str, tuple] = {}
+        self.names: Dict[str, str] = {}
+        self.pens: Dict[tuple, Tuple[int, int]] = {}
+
+    def run(self) -> "Importer":
+        msp = self.doc.modelspace()
+        # Counted before anything is expanded: memoised per block, so linear in the file.
+        if self._count(msp, (), 0) > MAX_FIGURES:
+            raise _too_large()
+        raw: List[Shape] = []
+        total = len(msp)
+        for n, e in enumerate(msp):
+            if not n & 0x3FF:
+                self.tick("converting", n, total)
+            self._entity(e, 0, (), raw, self.left_out, own=True)
+        s = self.scale
+        m = (s, 0.0, 0.0, 0.0, s, 0.0)
+        for shape in raw:
+            self.shapes.append(self._resolve(transform(shape, m) if s != 1.0 else shape))
+        for (problem, name), n in sorted(self.inserts.items()):
+            self.notes.append(f'{n} INSERT of block "{name}" left out: {problem}')
+        return self
+
+    def _count(self, entities, chain, depth) -> int:
+        total = 0
+        for e in entities:
+            if e.dxftype() != "INSERT":
+                total += 1
+                continue
+            name = e.dxf.get("name", "")
+            key = name.upper()
+            if key in chain:
+                raise BadInput(f'{self._what(e)}: block "{name}" inserts itself')
+            if depth >= MAX_BLOCK_DEPTH:
+                raise BadInput(f"{self._what(e)}: blocks nested more than {MAX_BLOCK_DEPTH} deep")
+            if key not in self.sizes:
+                block = self.doc.blocks.get(name)
+                self.sizes[key] = 0 if block is None else self._count(block, chain + (key,), depth + 1)
+            total += max(1, e.mcount) * max(1, self.sizes[key])
+            if total > MAX_FIGURES:
+                return total
+        return total
+
+    @staticmethod
+    def _what(e) -> str:
+        handle = e.dxf.get("handle")
+        return f"{e.dxftype()} #{handle}" if handle else e.dxftype()
+
+    def _entity(self, e, depth: int, chain: tuple, out: list, left: dict, own: bool = False) -> None:
+        kind = e.dxftype()
+        if kind == "INSERT":
+            return self._insert(e, depth, chain, out, left)
+        read = _READERS.get(kind)
+        try:
+            if read is None:
+                raise Skip("")
+            shapes = read(self, e)
+        except Skip as why:
+            key = f"{kind} {why}" if str(why) else kind
+            left[key] = left.get(key, 0) + 1
+            return
+        except BadInput:
+            raise
+        except Exception:
+            key = f"{kind} with data it cannot be drawn from"
+            left[key] = left.get(key, 0) + 1
+            return
+        attrs = (e.dxf.get("layer", "0") or "0", self._color(e), (e.dxf.get("linetype", "") or "BYLAYER").upper(),
+                 xdata.read_tags(e.get_xdata(xdata.APP)) if own and e.has_xdata(xdata.APP) else None, self._what(e))
+        self._take(sum(len(s[1]) if s[0] == "lines" else 1 for s in shapes))
+        for shape in shapes:
+            out.append(shape + attrs)
+
+    def _take(self, n: int) -> None:
+        self.figures += n
+        if self.figures > MAX_FIGURES:
+            raise _too_large()
+
+    def _color(self, e) -> int:
+        if e.dxf.hasattr("true_color"):
+            return TRUE_COLOR + (e.dxf.true_color & 0xFFFFFF)
+        return e.dxf.get("color", 256)
+
+    def _insert(self, e, depth: int, chain: tuple, out: list, left: dict) -> None:
+        name = e.dxf.get("name", "")
+        key = name.upper()
+        block = self.doc.blocks.get(name)
+        if block is None:
+            self.inserts[("no such block", name)] = self.inserts.get(("no such block", name), 0) + 1
+            return
+        sx, sy = e.dxf.get("xscale", 1.0), e.dxf.get("yscale", 1.0)
+        try:
+            up = _up(e)
+        except Skip as why:
+            left[f"INSERT {why}"] = left.get(f"INSERT {why}", 0) + 1
+            return
+        if sx == 0 or sy == 0 or not (math.isfinite(sx) and math.isfinite(sy)):
+            # Only the z scale does not matter in a 2D drawing.
+            problem = f"its {'x' if sx == 0 else 'y'} scale is 0, so it draws nothing" if sx == 0 or sy == 0 \
+                else "its scale is not a number"
+            self.inserts[(problem, name)] = self.inserts.get((problem, name), 0) + 1
+            return
+        if key not in self.blocks:
+            shapes, counts = [], {}
+            for child in block:
+                self._entity(child, depth + 1, chain + (key,), shapes, counts)
+            self.blocks[key] = (shapes, counts, sum(len(s[1]) if s[0] == "lines" else 1 for s in shapes))
+        shapes, counts, figures = self.blocks[key]
+        if e.attribs:
+            counts = dict(counts, ATTRIB=counts.get("ATTRIB", 0) + len(e.attribs))
+        turn = math.radians(e.dxf.get("rotation", 0.0))
+        cos, sin = math.cos(turn), math.sin(turn)
+        base, at = block.block.dxf.get("base_point", (0, 0, 0)), e.dxf.get("insert", (0, 0, 0))
+        bx, by, ix, iy = base[0], base[1], at[0], at[1]
+        a, b, d, f = cos * sx, -sin * sy, sin * sx, cos * sy
+        rows = e.dxf.get("row_count", 1) if e.dxf.get("row_spacing", 0) else 1
+        cols = e.dxf.get("column_count", 1) if e.dxf.get("column_spacing", 0) else 1
+        rs, cs = e.dxf.get("row_spacing", 0.0), e.dxf.get("column_spacing", 0.0)
+        layer, color, linetype = e.dxf.get("layer", "0") or "0", self._color(e), \
+            (e.dxf.get("linetype", "") or "BYLAYER").upper()
+        for r in range(max(1, rows)):
+            for c in range(max(1, cols)):
+                ox, oy = ix + cos * c * cs - sin * r * rs, iy + sin * c * cs + cos * r * rs
+                m = (a, b, ox - a * bx - b * by, d, f, oy - d * bx - f * by)
+                if not up:  # seen from below: x of its plane is -x in the world
+                    m = (-m[0], -m[1], -m[2], m[3], m[4], m[5])
+                self._take(figures)
+                for s in shapes:
+                    # Layer 0 and BYBLOCK inside a block take the insert's.
+                    t = transform(s, m, self.scale)
+                    out.append(t[:2] + (layer if t[2] == "0" else t[2], color if t[3] == 0 else t[3],
+                                        linetype if t[4] == "BYBLOCK" else t[4]) + t[5:])
+                for k, n in counts.items():
+                    left[k] = left.get(k, 0) + n
+
+    def _resolve(self, shape: Shape) -> Shape:
+        """Layer name, host colour and host line type of a shape in world space."""
+        layer, color, linetype = shape[2], shape[3], shape[4]
+        pen = self.pens.get((layer, color, linetype))
+        if pen is None:
+            entry = self.layers.get(layer)
+            if entry is None:
+                try:
+                    e = self.doc.layers.get(layer)
+                except Exception:
+                    e = None
+                entry = self.layers[layer] = (
+                    TRUE_COLOR + (e.dxf.true_color & 0xFFFFFF) if e is not None and e.dxf.hasattr("true_color")
+                    else abs(e.dxf.get("color", 7)) if e is not None else 7,
+                    (e.dxf.get("linetype", "CONTINUOUS") if e is not None else "CONTINUOUS") or "CONTINUOUS")
+            c = entry[0] if color == 256 else 7 if color == 0 else color
+            rgb = ((c >> 16) & 255, (c >> 8) & 255, c & 255) if c >= TRUE_COLOR else palette.aci_rgb(c)
+            lt = entry[1] if linetype == "BYLAYER" else linetype
+            pen = self.pens[(layer, color, linetype)] = (palette.nearest_host_color(rgb), palette.host_line_type(lt))
+        name = self.names.get(layer)
+        if name is None:
+            # Names are \U+XXXX-escaped in files before R2007; the host's texts end at a NUL.
+            name = self.names[layer] = xdata.clean(xdata.decode(layer) if "\\U+" in layer else layer) or "0"
+        values = [v for p in shape[1] for v in p] if shape[0] == "lines" else shape[1]
+        if not all(abs(v) <= 1e300 for v in values):
+            raise BadInput(f"{shape[6]}: a coordinate out of range ({max(values, key=lambda v: not abs(v) <= 1e300)!r})")
+        return shape[:2] + (name,) + pen + shape[5:]
+
+    # Entities, each to shapes in its block's (or the drawing's) units ------------------------
+    def _line(self, e):
+        s, t = e.dxf.start, e.dxf.end
+        return [("lines", [(s[0], s[1]), (t[0], t[1])])]
+
+    def _circle(self, e):
+        up = _up(e)
+        c, r = e.dxf.center, e.dxf.radius
+        if not r > 0:
+            raise Skip("of radius 0 or less") if r == r else BadInput(f"{self._what(e)}: radius out of range")
+        return [("circle", (c[0] if up else -c[0], c[1], r))]
+
+    def _arc(self, e):
+        up = _up(e)
+        c, r = e.dxf.center, e.dxf.radius
+        a0, a1 = e.dxf.get("start_angle", 0.0), e.dxf.get("end_angle", 360.0)
+        if not r > 0:
+            raise Skip("of radius 0 or less") if r == r else BadInput(f"{self._what(e)}: radius out of range")
+        if not (math.isfinite(a0) and math.isfinite(a1)):
+            raise BadInput(f"{self._what(e)}: an angle out of range")
+        return [("arc", arc_data(c[0], c[1], r, a0, a1) if up else arc_data(-c[0], c[1], r, 180.0 - a1, 180.0 - a0))]
+
+    def _ellipse(self, e):
+        up = _up(e)
+        c, major, ratio = e.dxf.center, e.dxf.major_axis, e.dxf.ratio
+        r = math.hypot(major[0], major[1])
+        p0, p1 = e.dxf.start_param, e.dxf.end_param
+        if not all(math.isfinite(v) for v in (r, ratio, p0, p1, c[0], c[1])):
+            raise BadInput(f"{self._what(e)}: a coordinate out of range")
+        span = (p1 - p0) % math.tau
+        if abs(ratio - 1.0) < 1e-9 and r > 0:
+            if span < 1e-9 or abs(span - math.tau) < 1e-9:
+                return [("circle", (c[0], c[1], r))]
+            base = math.degrees(math.atan2(major[1], major[0]))
+            a0, a1 = base + math.degrees(p0), base + math.degrees(p1)
+            # Seen from below, the parameter turns the other way round.
+            return [("arc", arc_data(c[0], c[1], r, *((a0, a1) if up else (2 * base - a1, 2 * base - a0))))]
+        # A fixed count of points by the turn, whatever the units: a tolerance in
+        # light years would ask for billions.
+        span = span or math.tau
+        n = segments_for(max(r, 1e-300), span)
+        return [("lines", [(p[0], p[1]) for p in e.vertices([p0 + span * k / n for k in range(n + 1)])])]
+
+    def _spline(self, e):
+        tool = e.construction_tool()
+        n = min(MAX_SPLINE_POINTS, max(32, 8 * tool.count))
+        return [("lines", [(p[0], p[1]) for p in tool.approximate(n)])]
+
+    def _lwpolyline(self, e):
+        up = _up(e)
+        return self._polyline_shapes(e, [((x if up else -x, y), b if up else -b) for x, y, b in e.get_points("xyb")],
+                                     e.closed)
+
+    def _polyline(self, e):
+        if e.is_2d_polyline:
+            up = _up(e)
+            vertices = [((v.dxf.location[0] if up else -v.dxf.location[0], v.dxf.location[1]),
+                         v.dxf.get("bulge", 0.0) * (1 if up else -1)) for v in e.vertices]
+        elif e.is_3d_polyline:
+            vertices = [((v.dxf.location[0], v.dxf.location[1]), 0.0) for v in e.vertices]
+        else:
+            raise Skip("mesh or polyface")
+        return self._polyline_shapes(e, vertices, e.is_closed)
+
+    def _polyline_shapes(self, e, vertices, closed: bool):
+        for _, b in vertices:
+            if b != b:
+                raise Skip("with a bulge that is not a number")
+            if abs(b) > MAX_BULGE:
+                raise BadInput(f"{self._what(e)}: bulge {b!r} is out of range")
+        if not vertices:
+            return []
+        circle = bulge_circle(vertices, closed, self.tol)
+        if circle is not None:
+            return [("circle", circle)]
+        points = [vertices[0][0]]
+        count = len(vertices) if closed else len(vertices) - 1
+        for i in range(count):
+            (p, b), (q, _) = vertices[i], vertices[(i + 1) % len(vertices)]
+            if b != 0 and p != q:
+                cx, cy, r, a0, sweep = bulge_arc(p, q, b)
+                points.extend(arc_points(cx, cy, r, a0, sweep, r * self.scale)[1:-1])
+            points.append(q)
+        return [("lines", points)]
+
+
+_READERS = {"LINE": Importer._line, "CIRCLE": Importer._circle, "ARC": Importer._arc,
+            "ELLIPSE": Importer._ellipse, "SPLINE": Importer._spline, "LWPOLYLINE": Importer._lwpolyline,
+            "POLYLINE": Importer._polyline}
 
 
 # Millimetres per drawing unit, by $INSUNITS.
@@ -25,610 +354,34 @@ INSUNITS = {
 UNIT_NAMES = {"mm": 4, "cm": 5, "dm": 14, "m": 6, "km": 7, "um": 13, "in": 1, "inch": 1, "ft": 2, "yd": 10,
               "mi": 3, "mil": 9}
 
-# A file is refused rather than expanded past this many figures: nested and
-# arrayed blocks multiply, and a 100-byte file must not ask for a billion.
-MAX_FIGURES = 2_000_000
-MAX_BLOCK_DEPTH = 32
-MAX_BULGE = 1e8
-MAX_SPLINE_POINTS = 4096
 
-
-class Options:
-    def __init__(self):
-        self.rules = []  # ("layer", NAME, CODE) or ("diameter", D1, D2, CODE), in order
-        self.default_code = None
-        self.units = None  # INSUNITS number given by the user
-        self.tolerance = 0.001  # mm
-
-
-def parse_code_rule(text):
-    if "=" not in text:
-        raise BadInput(f'--code "{text}": expected LAYER=CODE or D1-D2=CODE')
-    left, right = text.rsplit("=", 1)
-    code = parse_code(right, f'--code "{text}"')
-    m = re.fullmatch(r"\s*([0-9]+(?:\.[0-9]*)?)\s*-\s*([0-9]+(?:\.[0-9]*)?)\s*", left)
-    if m:
-        d1, d2 = float(m.group(1)), float(m.group(2))
-        if d1 > d2:
-            raise BadInput(f'--code "{text}": the first diameter is larger than the second')
-        return ("diameter", d1, d2, code)
-    if not left:
-        raise BadInput(f'--code "{text}": expected LAYER=CODE or D1-D2=CODE')
-    return ("layer", left, code)
-
-
-def parse_code(text, where):
-    if not re.fullmatch(r"[0-9]{1,10}", text) or int(text) > UINT32_MAX:
-        raise BadInput(f'{where}: machining code "{text}" is not a number from 0 to 4294967295')
-    return int(text)
-
-
-def parse_units(text):
+def parse_units(text: str) -> int:
+    """The $INSUNITS number of a --units name."""
     t = text.strip().lower()
     if t in UNIT_NAMES:
         return UNIT_NAMES[t]
     raise BadInput(f'--units "{text}": expected one of ' + ", ".join(sorted(UNIT_NAMES)))
 
 
-class _Budget:
-    def __init__(self):
-        self.left = MAX_FIGURES
-
-    def take(self, n=1):
-        self.left -= n
-        if self.left < 0:
-            raise BadInput(f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks "
-                           "or arrays too large)")
-
-
-class Shape:
-    """One entity's geometry in millimetres, world coordinates."""
-    __slots__ = ("kind", "data", "layer", "color", "linetype", "vek", "what")
-
-    def __init__(self, kind, data, layer, color, linetype, vek, what):
-        self.kind = kind  # "circle" (cx, cy, r), "arc" (cx, cy, r, a0, a1), "lines" [(x, y), ...]
-        self.data = data
-        self.layer = layer
-        self.color = color
-        self.linetype = linetype
-        self.vek = vek  # the converter's own extended data, or None
-        self.what = what
-
-
-class Importer:
-    def __init__(self, doc, options, name):
-        self.doc = doc
-        self.options = options
-        self.name = name
-        self.notes = []
-        self.left_out = {}
-        self.shapes = []
-        self.budget = _Budget()
-        self.scale, self.units_note, self.units_from_file = self._units()
-        self.tol = options.tolerance
-
-    # Units ---------------------------------------------------------------
-    def _units(self):
-        header = self.doc.header
-        try:
-            insunits = int(header.get("$INSUNITS", 0) or 0)
-        except (TypeError, ValueError):
-            insunits = -1
-        try:
-            measurement = int(header.get("$MEASUREMENT", 1))
-        except (TypeError, ValueError):
-            measurement = 1
-        if self.options.units is not None:
-            name, scale = INSUNITS[self.options.units]
-            return scale, f"units: {name} (--units)", False
-        if insunits in INSUNITS:
-            name, scale = INSUNITS[insunits]
-            return scale, f"units: {name} ($INSUNITS {insunits})" + (
-                "" if scale == 1.0 else f", 1 unit = {scale:g} mm"), True
-        why = "the file gives no drawing units" if insunits in (0, None) else f"$INSUNITS {insunits} is no unit"
-        hint = " ($MEASUREMENT says imperial: inches?)" if measurement == 0 else ""
-        self.notes.append(f"{why}; taken as millimetres{hint}; give --units mm|cm|m|in|ft to say otherwise")
-        return 1.0, "units: millimetres (assumed)", False
-
-    # Attributes ------------------------------------------------------------
-    def _layer_entry(self, name):
-        try:
-            return self.doc.layers.get(name)
-        except Exception:
-            return None
-
-    def _color(self, e, layer):
-        try:
-            if e.dxf.hasattr("true_color"):
-                return palette.nearest_host_color(ezdxf.int2rgb(e.dxf.true_color))
-            aci = e.dxf.get("color", 256)
-            if aci == 256:
-                entry = self._layer_entry(layer)
-                if entry is not None and entry.dxf.hasattr("true_color"):
-                    return palette.nearest_host_color(ezdxf.int2rgb(entry.dxf.true_color))
-                aci = abs(entry.dxf.get("color", 7)) if entry is not None else 7
-            return palette.nearest_host_color(palette.aci_rgb(aci))
-        except Exception:
-            return 0
-
-    def _linetype(self, e, layer):
-        name = e.dxf.get("linetype", "BYLAYER") or "BYLAYER"
-        if name.upper() == "BYLAYER":
-            entry = self._layer_entry(layer)
-            name = entry.dxf.get("linetype", "CONTINUOUS") if entry is not None else "CONTINUOUS"
-        return palette.host_line_type(name)
-
-    def _what(self, e):
-        return f"{e.dxftype()} #{e.dxf.get('handle', '?')}"
-
-    def _finite(self, e, *values):
-        for v in values:
-            if not math.isfinite(v) or abs(v) > 1e300:
-                raise BadInput(f"{self._what(e)}: a coordinate out of range ({v!r} mm)")
-
-    def _leave_out(self, kind):
-        self.left_out[kind] = self.left_out.get(kind, 0) + 1
-
-    # Walking ---------------------------------------------------------------
-    def run(self):
-        msp = self.doc.modelspace()
-        # Counted before anything is expanded: memoised per block, so linear in the file.
-        self._sizes = {}
-        if self._count(msp, (), 0) > MAX_FIGURES:
-            raise BadInput(f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks "
-                           "or arrays too large)")
-        for e in msp:
-            self._entity(e, 0, (), own=True)
-        return self
-
-    def _entity(self, e, depth, blocks, own=False):
-        kind = e.dxftype()
-        if kind in ("INSERT",):
-            self._insert(e, depth, blocks)
-            return
-        handler = getattr(self, "_" + kind.lower(), None)
-        if handler is None:
-            self._leave_out(kind)
-            return
-        self.budget.take()
-        layer = e.dxf.get("layer", "0") or "0"
-        vek = self._vek(e) if own else None
-        try:
-            shapes = handler(e)
-        except BadInput:
-            raise
-        except Exception as err:
-            self.notes.append(f"{self._what(e)} left out: {_one_line(err)}")
-            return
-        # Names are \U+XXXX-escaped in files before R2007.
-        name = xdata.decode(layer) if "\\U+" in layer else layer
-        # The host's texts end at a NUL.
-        name = name.replace("\x00", "") or "0"
-        for shape_kind, data in shapes:
-            self.shapes.append(Shape(shape_kind, data, name, self._color(e, layer), self._linetype(e, layer), vek,
-                                     self._what(e)))
-
-    def _count(self, entities, blocks, depth):
-        total = 0
-        for e in entities:
-            if e.dxftype() != "INSERT":
-                total += 1
-                continue
-            name = e.dxf.get("name", "")
-            key = name.upper()
-            if key in blocks:
-                raise BadInput(f'{self._what(e)}: block "{name}" inserts itself')
-            if depth >= MAX_BLOCK_DEPTH:
-                raise BadInput(f"{self._what(e)}: blocks nested more than {MAX_BLOCK_DEPTH} deep")
-            if key not in self._sizes:
-                block = self.doc.blocks.get(name)
-                self._sizes[key] = 0 if block is None else self._count(block, blocks + (key,), depth + 1)
-            total += max(1, e.mcount) * max(1, self._sizes[key])
-            if total > MAX_FIGURES:
-                return total
-        return total
-
-    def _insert(self, e, depth, blocks):
-        name = e.dxf.get("name", "")
-        if depth >= MAX_BLOCK_DEPTH:
-            raise BadInput(f"{self._what(e)}: blocks nested more than {MAX_BLOCK_DEPTH} deep")
-        if name.upper() in blocks:
-            raise BadInput(f'{self._what(e)}: block "{name}" inserts itself')
-        if self.doc.blocks.get(name) is None:
-            self.notes.append(f'{self._what(e)} left out: no block "{name}"')
-            return
-        count = e.mcount
-        self.budget.take(count)
-        inserts = e.multi_insert() if count > 1 else [e]
-        for ins in inserts:
-            try:
-                children = list(ins.virtual_entities())
-            except Exception as err:
-                self.notes.append(f"{self._what(e)} left out: {_one_line(err)}")
-                continue
-            self.budget.take(len(children))
-            for child in children:
-                # Layer 0 and BYBLOCK inside a block take the insert's.
-                if (child.dxf.get("layer", "0") or "0") == "0":
-                    child.dxf.layer = e.dxf.get("layer", "0")
-                if child.dxf.get("color", 256) == 0:
-                    child.dxf.color = e.dxf.get("color", 256)
-                if (child.dxf.get("linetype", "") or "").upper() == "BYBLOCK":
-                    child.dxf.linetype = e.dxf.get("linetype", "BYLAYER")
-                self._entity(child, depth + 1, blocks + (name.upper(),))
-
-    def _vek(self, e):
-        if not e.has_xdata(xdata.APP):
-            return None
-        tags = list(e.get_xdata(xdata.APP))
-        ints = [t.value for t in tags if t.code == 1071]
-        if len(ints) < 2:
-            return None
-        info = {"segment": int(ints[0]), "attributes": {}, "hole": None, "items": [], "status": 0}
-        last = None
-        for t in tags:
-            if t.code != 1000:
-                continue
-            text = str(t.value)
-            m = re.fullmatch(r"(-?[0-9]{1,10})(?:=(.*))?", text, re.S)
-            if m and INT32_MIN <= int(m.group(1)) <= INT32_MAX:
-                last = int(m.group(1))
-                info["attributes"][last] = None if m.group(2) is None else xdata.decode(m.group(2))
-            elif text.startswith("~") and last is not None and info["attributes"].get(last) is not None:
-                info["attributes"][last] += xdata.decode(text[1:])
-            elif text.startswith("hole="):
-                info["hole"] = _int_or_none(text[5:])
-            elif text.startswith("item="):
-                code, _, diameter = text[5:].partition(":")
-                try:
-                    item = (int(code), float(diameter))
-                    if 0 <= item[0] <= UINT32_MAX and math.isfinite(item[1]):
-                        info["items"].append(item)
-                except ValueError:
-                    pass
-            elif text.startswith("status="):
-                status = _int_or_none(text[7:]) or 0
-                info["status"] = status if INT32_MIN <= status <= INT32_MAX else 0
-        return info
-
-    # Entities, each to shapes in millimetres --------------------------------
-    def _pt(self, e, p):
-        s = self.scale
-        x, y = p[0] * s, p[1] * s
-        self._finite(e, x, y)
-        return (x, y)
-
-    def _planar(self, e):
-        ext = Vec3(e.dxf.get("extrusion", (0, 0, 1)))
-        if ext.is_null or abs(ext.x) > 1e-9 * abs(ext.z) or abs(ext.y) > 1e-9 * abs(ext.z) or ext.z == 0:
-            raise ValueError("tilted out of the drawing plane")
-        return ext.z > 0
-
-    def _line(self, e):
-        return [("lines", [self._pt(e, e.dxf.start), self._pt(e, e.dxf.end)])]
-
-    def _circle(self, e):
-        self._planar(e)
-        c = self._pt(e, e.ocs().to_wcs(e.dxf.center))
-        r = e.dxf.radius * self.scale
-        self._finite(e, r)
-        if not r > 0:
-            self.notes.append(f"{self._what(e)} left out: radius {e.dxf.radius!r}")
-            return []
-        return [("circle", (c[0], c[1], abs(r)))]
-
-    def _arc(self, e):
-        up = self._planar(e)
-        ocs = e.ocs()
-        c = self._pt(e, ocs.to_wcs(e.dxf.center))
-        r = e.dxf.radius * self.scale
-        self._finite(e, r, e.dxf.start_angle, e.dxf.end_angle)
-        if not r > 0:
-            self.notes.append(f"{self._what(e)} left out: radius {e.dxf.radius!r}")
-            return []
-        a0, a1 = e.dxf.start_angle, e.dxf.end_angle
-        if not up:
-            a0, a1 = 180.0 - a1, 180.0 - a0
-        return [("arc", _arc_data(c[0], c[1], r, a0, a1))]
-
-    def _ellipse(self, e):
-        up = self._planar(e)
-        center = self._pt(e, e.dxf.center)
-        major = Vec3(e.dxf.major_axis)
-        ratio = e.dxf.ratio
-        r = major.magnitude * self.scale
-        self._finite(e, r, ratio, e.dxf.start_param, e.dxf.end_param)
-        p0, p1 = e.dxf.start_param, e.dxf.end_param
-        span = (p1 - p0) % math.tau
-        full = span < 1e-9 or abs(span - math.tau) < 1e-9
-        if abs(ratio - 1.0) < 1e-9 and r > 0:
-            if full:
-                return [("circle", (center[0], center[1], r))]
-            base = math.degrees(math.atan2(major.y, major.x))
-            a0, a1 = base + math.degrees(p0), base + math.degrees(p1)
-            if not up:
-                a0, a1 = 180.0 - a1, 180.0 - a0
-            return [("arc", _arc_data(center[0], center[1], r, a0, a1))]
-        # A fixed count of points by the turn, whatever the units: a tolerance in
-        # light years would ask for billions.
-        span = (p1 - p0) % math.tau or math.tau
-        n = _segments_for(max(r, 1e-300), span)
-        return [("lines", self._flat(e, e.vertices([p0 + span * k / n for k in range(n + 1)])))]
-
-    def _flat(self, e, points):
-        out = []
-        for p in points:
-            self.budget.take()
-            out.append(self._pt(e, p))
-        return out
-
-    def _spline(self, e):
-        tool = e.construction_tool()
-        n = min(MAX_SPLINE_POINTS, max(32, 8 * tool.count))
-        self.budget.take(n)
-        return [("lines", self._flat(e, tool.approximate(n)))]
-
-    def _lwpolyline(self, e):
-        up = self._planar(e)
-        ocs = e.ocs()
-        elevation = e.dxf.get("elevation", 0.0)
-        vertices = []
-        for x, y, b in e.get_points("xyb"):
-            self.budget.take()
-            vertices.append((self._pt(e, ocs.to_wcs((x, y, elevation))), b if up else -b))
-        return self._polyline(e, vertices, e.closed)
-
-    def _polyline(self, e, vertices=None, closed=None):
-        if vertices is None:
-            if e.is_2d_polyline:
-                up = self._planar(e)
-                ocs = e.ocs()
-                vertices = []
-                for v in e.vertices:
-                    self.budget.take()
-                    b = v.dxf.get("bulge", 0.0)
-                    vertices.append((self._pt(e, ocs.to_wcs(v.dxf.location)), b if up else -b))
-            elif e.is_3d_polyline:
-                vertices = [(self._pt(e, v.dxf.location), 0.0) for v in e.vertices]
-            else:
-                raise ValueError("polyface and mesh polylines are not drawings of a plate")
-            closed = e.is_closed
-        for _, b in vertices:
-            if not math.isfinite(b) or abs(b) > MAX_BULGE:
-                raise BadInput(f"{self._what(e)}: bulge {b!r} is out of range")
-        if not vertices:
-            return []
-        circle = _bulge_circle(vertices, closed, self.tol)
-        if circle is not None:
-            return [("circle", circle)]
-        points = [vertices[0][0]]
-        count = len(vertices) if closed else len(vertices) - 1
-        for i in range(count):
-            (p, b), (q, _) = vertices[i], vertices[(i + 1) % len(vertices)]
-            if b == 0 or p == q:
-                points.append(q)
-                continue
-            cx, cy, r, a0, sweep = _bulge_arc(p, q, b)
-            inner = _arc_points(cx, cy, r, a0, sweep)[1:-1]
-            self.budget.take(len(inner))
-            points.extend(inner)
-            points.append(q)
-        return [("lines", points)]
-
-
-def _int_or_none(text):
+def units(doc, override: Optional[int]) -> Tuple[float, str, bool, List[str]]:
+    """Millimetres per drawing unit, the table's line about it, whether the file said so, and notes."""
+    header = doc.header
+    if override is not None:
+        name, scale = INSUNITS[override]
+        return scale, f"units: {name} (--units)", False, []
     try:
-        return int(text)
-    except ValueError:
-        return None
-
-
-class Result:
-    def __init__(self):
-        self.drawing = Drawing()
-        self.layers = []  # (name, number) in order of first use
-        self.table = []
-        self.notes = []
-
-
-def convert(doc, options, name):
-    imp = Importer(doc, options, name).run()
-    tol = options.tolerance
-    res = Result()
-    res.notes = imp.notes
-    shapes = imp.shapes
-
-    # Layers: a name that is a number keeps it, the others take free numbers in order of use.
-    used = {}
-    for s in shapes:
-        used.setdefault(s.layer.upper(), s.layer)
-    taken = set()
-    number_of = {}
-    for key, layer in used.items():
-        if re.fullmatch(r"[0-9]{1,10}", layer) and int(layer) <= INT32_MAX:
-            number_of[key] = int(layer)
-            taken.add(int(layer))
-    free = 1
-    for key, layer in used.items():
-        if key not in number_of:
-            while free in taken:
-                free += 1
-            number_of[key] = free
-            taken.add(free)
-    res.layers = [(layer, number_of[key]) for key, layer in used.items()]
-
-    for rule in options.rules:
-        if rule[0] == "layer" and rule[1].upper() not in used:
-            raise BadInput(f'--code {rule[1]}={rule[2]}: the drawing has no layer "{rule[1]}" with figures '
-                           f"(layers: {', '.join(used.values()) or 'none'})")
-    seen = set()
-    for rule in options.rules:
-        if rule[0] == "layer":
-            if rule[1].upper() in seen:
-                raise BadInput(f'--code: layer "{rule[1]}" is given twice')
-            seen.add(rule[1].upper())
-
-    d = res.drawing
-    ids = {"segment": 0, "figure": 0, "hole": 0}
-
-    def next_id(kind):
-        ids[kind] += 1
-        return ids[kind]
-
-    def new_segment(shape):
-        seg = Segment(next_id("segment"), number_of[shape.layer.upper()])
-        if shape.layer != str(seg.layer):
-            seg.attributes[xdata.LAYER_NAME_ATTRIBUTE] = shape.layer
-        d.segments.append(seg)
-        return seg
-
-    def add_lines(seg, shape, points):
-        for (x1, y1), (x2, y2) in zip(points, points[1:]):
-            seg.figures.append(Figure(next_id("figure"), LINE, (x1, y1, x2, y2), shape.color, shape.linetype))
-
-    def add_arc(seg, shape, arc):
-        cx, cy, r, a0, a1 = arc
-        seg.attributes[xdata.ARC_ATTRIBUTE] = xdata.arc_text(cx, cy, r, a0, a1)
-        pts = _arc_points(cx, cy, r, math.radians(a0), math.radians(a1 - a0))
-        add_lines(seg, shape, pts)
-
-    # The converter's own entities come back as the segments and holes they were.
-    own_segments = {}
-    own_holes = {}
-    circles = []
-    arcs = []
-    for shape in shapes:
-        if shape.vek is not None:
-            key = shape.vek["segment"]
-            seg = own_segments.get(key)
-            if seg is None:
-                seg = own_segments[key] = new_segment(shape)
-                attrs = dict(shape.vek["attributes"])
-                attrs.pop(xdata.ARC_ATTRIBUTE, None)
-                if shape.layer != str(seg.layer):
-                    attrs[xdata.LAYER_NAME_ATTRIBUTE] = shape.layer
-                else:
-                    attrs.pop(xdata.LAYER_NAME_ATTRIBUTE, None)
-                seg.attributes = attrs
-            else:
-                # Every entity of a segment carries its attributes; one that lost some keeps the others'.
-                for number, text in shape.vek["attributes"].items():
-                    if number not in (xdata.ARC_ATTRIBUTE, xdata.LAYER_NAME_ATTRIBUTE):
-                        seg.attributes.setdefault(number, text)
-            hid = shape.vek["hole"]
-            if hid is not None:
-                hole = own_holes.setdefault(hid, Hole())
-                if seg.id not in hole.segments:
-                    hole.segments.append(seg.id)
-                hole.items += shape.vek["items"]
-                hole.status = hole.status or shape.vek["status"]
-            if shape.kind == "circle":
-                cx, cy, r = shape.data
-                seg.figures.append(Figure(next_id("figure"), CIRCLE, (cx, cy, r), shape.color, shape.linetype))
-            elif shape.kind == "arc":
-                add_arc(seg, shape, shape.data)
-            else:
-                add_lines(seg, shape, shape.data)
-        elif shape.kind == "circle":
-            circles.append(shape)
-        elif shape.kind == "arc":
-            arcs.append(shape)
-        else:
-            add_lines(new_segment(shape), shape, shape.data)
-    for hole in own_holes.values():
-        hole.id = next_id("hole")
-        d.holes.append(hole)
-
-    # Arcs with one centre and radius that go all round are a circle (one arc from 0 to 360 too).
-    grid = _Grid(max(tol, 1e-9))
-    groups = []
-    for a in arcs:
-        cx, cy, r = a.data[:3]
-        for g in grid.near(cx, cy, r):
-            g0 = groups[g][0].data
-            if math.hypot(g0[0] - cx, g0[1] - cy) <= tol and abs(g0[2] - r) <= tol:
-                groups[g].append(a)
-                break
-        else:
-            grid.add(len(groups), cx, cy, r)
-            groups.append([a])
-    for g in groups:
-        if _covers_full_turn([a.data for a in g]):
-            cx, cy, r = g[0].data[:3]
-            circles.append(Shape("circle", (cx, cy, r), g[0].layer, g[0].color, g[0].linetype, None, g[0].what))
-            continue
-        for a in g:
-            add_arc(new_segment(a), a, a.data)
-
-    # Concentric circles are one hole, largest first; a circle drawn twice counts once.
-    grid = _Grid(max(tol, 1e-9))
-    centres = []
-    for c in circles:
-        cx, cy, r = c.data
-        for g in grid.near(cx, cy):
-            g0 = centres[g][0].data
-            if math.hypot(g0[0] - cx, g0[1] - cy) <= tol:
-                centres[g].append(c)
-                break
-        else:
-            grid.add(len(centres), cx, cy)
-            centres.append([c])
-
-    def code_of(shape, diameter):
-        for rule in options.rules:
-            if rule[0] == "layer" and rule[1].upper() == shape.layer.upper():
-                return rule[2]
-            if rule[0] == "diameter" and rule[1] - 1e-6 <= diameter <= rule[2] + 1e-6:
-                return rule[3]
-        return options.default_code
-
-    duplicates = 0
-    uncoded = {}
-    per_code = {}
-    diameters = {}
-    for group in centres:
-        group.sort(key=lambda c: -c.data[2])
-        kept = []
-        for c in group:
-            if kept and abs(kept[-1].data[2] - c.data[2]) <= tol:
-                duplicates += 1
-                continue
-            kept.append(c)
-        hole = Hole(next_id("hole"))
-        for c in kept:
-            cx, cy, r = c.data
-            seg = new_segment(c)
-            seg.figures.append(Figure(next_id("figure"), CIRCLE, (cx, cy, r), c.color, c.linetype))
-            hole.segments.append(seg.id)
-            diameter = 2.0 * r
-            code = code_of(c, diameter)
-            if code is None:
-                uncoded[c.layer] = uncoded.get(c.layer, 0) + 1
-                code = 0
-            hole.items.append((code, diameter))
-        d.holes.append(hole)
-    layer_of = {}
-    for seg in d.segments:
-        layer_of[seg.id] = seg.attributes.get(xdata.LAYER_NAME_ATTRIBUTE) or str(seg.layer)
-    for hole in d.holes:
-        layer = layer_of.get(hole.segments[0], "") if hole.segments else ""
-        for code, diameter in hole.items:
-            key = (round(diameter, 3), layer)
-            diameters[key] = diameters.get(key, 0) + 1
-        for code in {code for code, _ in hole.items}:
-            per_code[code] = per_code.get(code, 0) + 1
-    if duplicates:
-        res.notes.append(f"{duplicates} circles drawn twice over another counted once")
-    if imp.left_out:
-        res.notes.append("left out: " + ", ".join(f"{n} {k}" for k, n in sorted(imp.left_out.items())))
-
-    res.units = imp.units_note
-    res.scale = imp.scale
-    res.diameters = diameters
-    res.per_code = per_code
-    res.uncoded = uncoded
-    res.largest = max((d for d, _ in diameters), default=0.0)
-    if imp.units_from_file and imp.scale != 1.0 and res.largest > 1000.0:
-        res.notes.append(f"the largest hole is {res.largest:g} mm across: if the drawing is in millimetres, "
-                         "give --units mm")
-    return res
+        insunits = int(header.get("$INSUNITS", 0) or 0)
+    except (TypeError, ValueError):
+        insunits = -1
+    if insunits in INSUNITS:
+        name, scale = INSUNITS[insunits]
+        return scale, f"units: {name} ($INSUNITS {insunits})" + ("" if scale == 1.0 else f", 1 unit = {scale:g} mm"), \
+            True, []
+    try:
+        imperial = int(header.get("$MEASUREMENT", 1)) == 0
+    except (TypeError, ValueError):
+        imperial = False
+    why = "the file gives no drawing units" if insunits == 0 else f"$INSUNITS {insunits} is no unit"
+    hint = " ($MEASUREMENT says imperial: inches?)" if imperial else ""
+    return 1.0, "units: millimetres (assumed)", False, [
+        f"{why}; taken as millimetres{hint}; give --units mm|cm|m|in|ft to say otherwise"]

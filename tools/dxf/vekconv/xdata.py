@@ -1,91 +1,121 @@
 """What the converter keeps of the host's drawing inside a DXF, and inside a drawing file.
 
-Every entity written from a drawing carries extended data of the
-application VEK: its segment and figure id (1071), then texts (1000):
+Every entity written for a segment carries extended data of the application VEK: its segment
+and figure id (1071), then texts (1000):
   "N=TEXT"        a segment attribute (N alone: a null attribute)
   "~TEXT"         the rest of the attribute before it (texts over 240 bytes)
   "hole=ID"       the entity belongs to hole ID's segments
   "item=CODE:DIAMETER", "status=S"   the hole's data, on its first entity
-Non-ASCII characters and the backslash are written as \\U+XXXX.
+Non-ASCII characters, control characters and the backslash are written as \\U+XXXX.
 
-In a drawing file two segment attributes keep what the host has no field for:
-LAYER_NAME_ATTRIBUTE the DXF layer's name, ARC_ATTRIBUTE "cx cy r a0 a1"
-of an arc whose segment holds its lines.
+In a drawing file, segment attributes keep what the host has no field for: LAYER_NAME the DXF
+layer's name, ARC "cx cy r a0 a1" of an arc whose segment holds its lines, and SOURCE (on a
+segment without figures) the DXF the drawing was read from.
 """
 import math
 import re
+from typing import Dict, List, Optional
 
 APP = "VEK"
-LAYER_NAME_ATTRIBUTE = 9001
-ARC_ATTRIBUTE = 9002
+LAYER_NAME, ARC, SOURCE = "9001", "9002", "9003"
 _CHUNK = 240
+_ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
+_ATTRIBUTE = re.compile(r"(-?[0-9]{1,10})(?:=(.*))?", re.S)
 
 
-def encode(text):
+def encode(text: str) -> str:
+    """A text in ASCII for extended data: \\U+XXXX (UTF-16 units) for the rest and the backslash."""
     out = []
     for ch in text:
         o = ord(ch)
-        if ch == "\\" or o >= 0x7F:
+        if ch == "\\" or o >= 0x7F or o < 0x20:
             if o > 0xFFFF:
                 o -= 0x10000
                 out.append(f"\\U+{0xD800 + (o >> 10):04X}\\U+{0xDC00 + (o & 0x3FF):04X}")
             else:
                 out.append(f"\\U+{o:04X}")
-        elif o < 0x20:
-            out.append(f"\\U+{o:04X}")
         else:
             out.append(ch)
     return "".join(out)
 
 
-_ESCAPE = re.compile(r"\\U\+([0-9A-Fa-f]{4})")
+def decode(text: str) -> str:
+    """\\U+XXXX escapes back to characters, pairs of surrogates joined; no NUL (the host's texts end there)."""
+    joined = _ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), text)
+    return joined.encode("utf-16", "surrogatepass").decode("utf-16", "replace").replace("\x00", "")
 
 
-def decode(text):
-    units = []
-    pos = 0
-    for m in _ESCAPE.finditer(text):
-        units.append(text[pos:m.start()])
-        units.append(chr(int(m.group(1), 16)))
-        pos = m.end()
-    units.append(text[pos:])
-    joined = "".join(units)
-    # Pairs of surrogates from characters beyond the first plane.
-    text = joined.encode("utf-16", "surrogatepass").decode("utf-16", "replace")
-    # The host's texts end at a NUL: one inside would cut them.
-    return text.replace("\x00", "")
+def clean(text: str) -> str:
+    """A text as the host can hold it: no NUL, no byte that was not a character."""
+    if text.isascii():
+        return text.replace("\x00", "")
+    return text.encode("utf-8", "replace").decode("utf-8").replace("\x00", "")
 
 
-def chunks(text):
-    """Pieces of an encoded text of at most _CHUNK bytes, escapes kept whole."""
-    pieces, current = [], ""
-    for ch in text:
-        e = encode(ch)
-        if len(current) + len(e) > _CHUNK:
-            pieces.append(current)
-            current = ""
-        current += e
-    pieces.append(current)
-    return pieces
-
-
-def attribute_groups(attributes):
+def attribute_groups(attributes: Dict[str, Optional[str]]) -> List[str]:
+    """A segment's attributes as extended data texts, in number order, long ones in pieces."""
     groups = []
-    for number, text in sorted(attributes.items()):
+    for number, text in sorted(attributes.items(), key=lambda a: int(a[0])):
         if text is None:
-            groups.append(str(number))
+            groups.append(number)
             continue
-        first, *rest = chunks(text)
-        groups.append(f"{number}={first}")
-        groups.extend("~" + piece for piece in rest)
+        pieces, current = [], ""
+        for ch in text:
+            e = encode(ch)
+            if len(current) + len(e) > _CHUNK:
+                pieces.append(current)
+                current = ""
+            current += e
+        pieces.append(current)
+        groups.append(f"{number}={pieces[0]}")
+        groups.extend("~" + piece for piece in pieces[1:])
     return groups
 
 
-def arc_text(cx, cy, r, a0, a1):
+def read_tags(tags) -> Optional[dict]:
+    """The converter's own extended data of an entity: segment id, attributes, hole, items, status."""
+    ints = [t.value for t in tags if t.code == 1071]
+    if len(ints) < 2:
+        return None
+    info = {"segment": int(ints[0]), "attributes": {}, "hole": None, "items": [], "status": 0}
+    last = None
+    for t in tags:
+        text = str(t.value) if t.code == 1000 else None
+        if text is None:
+            continue
+        m = _ATTRIBUTE.fullmatch(text)
+        if m and -2 ** 31 <= int(m.group(1)) < 2 ** 31:
+            last = str(int(m.group(1)))
+            info["attributes"][last] = None if m.group(2) is None else decode(m.group(2))
+        elif text.startswith("~") and last is not None and info["attributes"].get(last) is not None:
+            info["attributes"][last] += decode(text[1:])
+        elif text.startswith("hole="):
+            info["hole"] = _number(text[5:], int)
+        elif text.startswith("item="):
+            code, _, diameter = text[5:].partition(":")
+            code, diameter = _number(code, int), _number(diameter, float)
+            if code is not None and 0 <= code < 2 ** 32 and diameter is not None:
+                info["items"].append({"code": code, "diameter": diameter})
+        elif text.startswith("status="):
+            status = _number(text[7:], int)
+            info["status"] = status if status is not None and -2 ** 31 <= status < 2 ** 31 else 0
+    return info
+
+
+def _number(text: str, kind):
+    try:
+        value = kind(text)
+    except ValueError:
+        return None
+    return value if math.isfinite(value) else None
+
+
+def arc_text(cx: float, cy: float, r: float, a0: float, a1: float) -> str:
     return " ".join(repr(float(x)) for x in (cx, cy, r, a0, a1))
 
 
-def parse_arc(text):
+def parse_arc(text: Optional[str]) -> Optional[List[float]]:
+    """The arc an attribute ARC text names, or None when it names none."""
     try:
         values = [float(x) for x in (text or "").split()]
     except ValueError:

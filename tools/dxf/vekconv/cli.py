@@ -1,0 +1,316 @@
+"""vekdxf's commands: from-dxf and to-dxf, their options, the table, and every failure as one line."""
+import hashlib
+import os
+import re
+import sys
+import time
+from typing import List, Optional, TextIO
+
+USAGE = ("usage: vekdxf to-dxf DRAWING.json OUT.dxf [--source IN.dxf | --model]\n"
+         "       vekdxf from-dxf IN.dxf OUT.json [--code LAYER=CODE | --code D1-D2=CODE ...] "
+         "[--default-code CODE] [--units mm|cm|m|in|ft|...] [--tolerance MM]\n")
+FAILED = 2
+_SOURCE = re.compile(r"sha256=([0-9a-f]{64}) size=([0-9]+) scale=(\S+) path=(.*)", re.S)
+PROGRESS_AFTER = 2.0  # seconds
+
+
+class Failure(Exception):
+    """One line for the user: what is wrong (FILE: first when a file is at fault)."""
+
+
+class Progress:
+    """Where a long conversion is, on one line of the terminal, after PROGRESS_AFTER seconds;
+    nothing when stderr is not a terminal."""
+
+    def __init__(self, name: str, stream: TextIO):
+        self.name, self.stream = name, stream
+        self.on = stream.isatty()
+        self.start = self.last = time.monotonic()
+        self.width = 0
+
+    def __call__(self, stage: str, done: int, total: int) -> None:
+        if not self.on:
+            return
+        now = time.monotonic()
+        if now - self.start < PROGRESS_AFTER or now - self.last < 0.1 and self.width:
+            return
+        self.last = now
+        text = f"vekdxf: {self.name}: {stage} {100 * done // max(total, 1)}% ({done:,} of {total:,})"
+        self.stream.write("\r" + text.ljust(self.width))
+        self.stream.flush()
+        self.width = len(text)
+
+    def close(self) -> None:
+        if self.width:
+            self.stream.write("\r" + " " * self.width + "\r")
+            self.stream.flush()
+            self.width = 0
+
+
+def read_input(path: str) -> bytes:
+    """The bytes of an input file, or Failure saying why not."""
+    if os.path.isdir(path):
+        raise Failure(f"{path}: is a folder, not a file")
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError as e:
+        raise Failure(f"{path}: cannot open: {e.strerror}") from None
+
+
+def check_output(inp: str, out: str) -> None:
+    """Refuses, before anything is written, an output that would overwrite the input."""
+    if os.path.isdir(out):
+        raise Failure(f"{out}: is a folder, not a file")
+    try:
+        same = os.path.exists(out) and os.path.samefile(inp, out)
+    except OSError:
+        same = False
+    if same or os.path.realpath(inp) == os.path.realpath(out):
+        raise Failure(f"{out}: is the input file {inp}; give another output file")
+
+
+def write_output(path: str, data: bytes) -> None:
+    """Writes through a new file in the same folder, renamed over the old one, so a failed run leaves it."""
+    target = os.path.realpath(path)
+    tmp = os.path.join(os.path.dirname(target) or ".", f".vekdxf-{os.getpid()}-{os.urandom(4).hex()}")
+    try:
+        fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
+    except OSError as e:
+        raise Failure(f"{path}: cannot write: {e.strerror}") from None
+    try:
+        with os.fdopen(fd, "wb") as f:
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(tmp, target)
+    except OSError as e:
+        try:
+            os.unlink(tmp)
+        except OSError:
+            pass
+        raise Failure(f"{path}: cannot write: {e.strerror}") from None
+
+
+def print_table(res, units: str, out: str) -> None:
+    """What was found, so that the user can choose the code rules."""
+    from .xdata import LAYER_NAME
+    d = res.drawing
+    print(units)
+    holes = {sid for h in d["holes"] for sid in h["segments"]}
+    per_layer = {}
+    for s in d["segments"]:
+        row = per_layer.setdefault((s["layer"], s["attributes"].get(LAYER_NAME) or str(s["layer"])), [0, 0])
+        row[0] += len(s["figures"])
+        row[1] += len(s["figures"]) if s["id"] in holes else 0
+    if per_layer:
+        print(f"{'layer':>20}  {'number':>6}  {'figures':>7}  {'hole circles':>12}")
+        for (number, name), (figures, circles) in sorted(per_layer.items()):
+            print(f"{name:>20}  {number:6d}  {figures:7d}  {circles:12d}")
+    if res.diameters:
+        print(f"{'diameter mm':>20}  {'circles':>7}  layer")
+        for (diameter, layer), count in sorted(res.diameters.items()):
+            print(f"{diameter:20g}  {count:7d}  {layer}")
+    if res.per_code:
+        print(f"{'code':>20}  {'holes':>7}")
+        for code, count in sorted(res.per_code.items()):
+            print(f"{code:20d}  {count:7d}")
+        many = sum(1 for h in d["holes"] if len({item["code"] for item in h["items"]}) > 1)
+        print(f"{'holes':>20}  {len(d['holes']):7d}" + (
+            f"  ({many} with more than one code, counted under each)" if many else ""))
+    figures = sum(len(s["figures"]) for s in d["segments"])
+    print(f"{out}: {len(d['holes'])} holes, {len(d['segments'])} segments, {figures} figures")
+
+
+def _options(args: List[str]):
+    from .dxf_in import parse_units
+    from .holes import Options, parse_code, parse_code_rule
+    options = Options()
+    files = []
+    i = 0
+    while i < len(args):
+        arg = args[i]
+        if arg in ("--code", "--default-code", "--units", "--tolerance"):
+            if i + 1 >= len(args):
+                raise Failure(f"{arg} needs a value")
+            value = args[i + 1]
+            i += 2
+            if arg == "--code":
+                options.rules.append(parse_code_rule(value))
+            elif arg == "--default-code":
+                options.default_code = parse_code(value, arg)
+            elif arg == "--units":
+                options.units = parse_units(value)
+            else:
+                try:
+                    options.tolerance = float(value)
+                except ValueError:
+                    options.tolerance = -1.0
+                if not 0 < options.tolerance <= 10:
+                    raise Failure(f'--tolerance "{value}": expected millimetres above 0, at most 10')
+            continue
+        if arg.startswith("-") and len(arg) > 1:
+            raise Failure(f"unknown option {arg}")
+        files.append(arg)
+        i += 1
+    if len(files) != 2:
+        raise Failure("from-dxf takes IN.dxf and OUT.json")
+    return options, files
+
+
+def from_dxf(args: List[str]) -> int:
+    """DXF to a drawing file: holes from circles, the rest as segments; the table on stdout."""
+    from .dxf_read import BadInput, load
+    from .drawing import drawing_to_json
+    from . import dxf_in, holes, xdata
+    try:
+        options, (inp, out) = _options(args)
+    except BadInput as e:
+        raise Failure(str(e)) from None
+    check_output(inp, out)
+    data = read_input(inp)
+    progress = Progress(os.path.basename(inp), sys.stderr)
+    try:
+        doc, fixes = load(data, progress)
+        scale, units, from_file, notes = dxf_in.units(doc, options.units)
+        imp = dxf_in.Importer(doc, scale, options.tolerance, progress).run()
+        res = holes.convert(imp.shapes, options)
+    except BadInput as e:
+        raise Failure(f"{inp}: {e}") from None
+    finally:
+        progress.close()
+    if fixes:
+        note(f"{inp}: repaired while reading: " + "; ".join(fixes[:20])
+             + (f"; and {len(fixes) - 20} more" if len(fixes) > 20 else ""))
+    if res.uncoded:
+        print_table(res, units, out)
+        where = ", ".join(f'{n} on "{layer}"' for layer, n in sorted(res.uncoded.items()))
+        raise Failure(f"{inp}: circles without a machining code ({where}): give --code LAYER=CODE, "
+                      "--code D1-D2=CODE or --default-code CODE")
+    segments = res.drawing["segments"]
+    # The DXF the drawing came from, so that to-dxf writes it back with the module's work on it.
+    segments.append({"id": max((s["id"] for s in segments), default=0) + 1, "layer": 0, "attributes": {
+        xdata.SOURCE: f"sha256={hashlib.sha256(data).hexdigest()} size={len(data)} scale={scale!r} "
+                      f"path={os.path.abspath(inp)}"}, "figures": []})
+    try:
+        text = drawing_to_json(res.drawing)
+    except ValueError:
+        raise Failure(f"{inp}: a number that is not finite in the drawing") from None
+    segments.pop()
+    write_output(out, text.encode("utf-8"))
+    print_table(res, units, out)
+    notes += imp.notes + res.notes
+    if imp.left_out:
+        notes.append("left out: " + ", ".join(f"{n} {k}" for k, n in sorted(imp.left_out.items())))
+    if from_file and scale != 1.0 and res.largest > 1000.0:
+        notes.append(f"the largest hole is {res.largest:g} mm across: if the drawing is in millimetres, "
+                     "give --units mm")
+    for n in notes:
+        note(n)
+    if not segments:
+        note(f"{inp}: no figures in model space")
+    return 0
+
+
+def _source(drawing, path: str, given: Optional[str]):
+    """The DXF a drawing came from, checked to be the file from-dxf read: (data, scale) or None."""
+    from .xdata import SOURCE
+    for s in drawing["segments"]:
+        m = _SOURCE.fullmatch(s["attributes"].get(SOURCE) or "") if not s["figures"] else None
+        if m:
+            break
+    else:
+        if given:
+            raise Failure(f"{path}: the drawing did not come from a DXF (from-dxf); leave out --source")
+        return None
+    dxf = given or m.group(4)
+    hint = "give --source IN.dxf to name it, or --model to write the drawing from the model alone"
+    try:
+        with open(dxf, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        raise Failure(f"{path}: its DXF {dxf} cannot be read ({e.strerror}): {hint}") from None
+    if len(data) != int(m.group(2)) or hashlib.sha256(data).hexdigest() != m.group(1):
+        raise Failure(f"{path}: its DXF {dxf} has changed since from-dxf read it: {hint}")
+    return data, float(m.group(3))
+
+
+def to_dxf(args: List[str]) -> int:
+    """A drawing file to DXF: onto the DXF it came from, else from the model alone."""
+    from .drawing import DrawingError, read_drawing
+    from . import dxf_out
+    given = model = None
+    files = []
+    i = 0
+    while i < len(args):
+        if args[i] == "--source" and i + 1 < len(args):
+            given = args[i + 1]
+            i += 2
+            continue
+        if args[i] == "--model":
+            model = True
+        elif args[i].startswith("-") and len(args[i]) > 1:
+            raise Failure(f"unknown option {args[i]}")
+        else:
+            files.append(args[i])
+        i += 1
+    if len(files) != 2 or given and model:
+        raise Failure("to-dxf takes DRAWING.json and OUT.dxf, and --source IN.dxf or --model")
+    inp, out = files
+    check_output(inp, out)
+    if given:
+        check_output(given, out)
+    data = read_input(inp)
+    try:
+        drawing = read_drawing(data)
+    except DrawingError as e:
+        # FILE:LINE: as the host and compilers write it.
+        raise Failure(f"{inp}:{e}" if re.match(r"[0-9]+: ", str(e)) else f"{inp}: {e}") from None
+    source = None if model else _source(drawing, inp, given)
+    if source is None:
+        data, counts, notes = dxf_out.write_model(drawing)
+    else:
+        from .dxf_read import BadInput, load
+        dxf, scale = source
+        progress = Progress(os.path.basename(inp), sys.stderr)
+        try:
+            doc, _ = load(dxf, progress)
+        except BadInput as e:
+            raise Failure(f"{inp}: its DXF cannot be read again: {e}") from None
+        finally:
+            progress.close()
+        data, counts, notes = dxf_out.write_onto(doc, drawing, scale, dxf.startswith(b"AutoCAD Binary DXF"))
+    write_output(out, data)
+    print(f"{out}: {counts['LINE']} lines, {counts['CIRCLE']} circles, {counts['ARC']} arcs"
+          + ("" if source is None else " added to the drawing it came from"))
+    for n in notes:
+        note(n)
+    return 0
+
+
+def note(text: str) -> None:
+    print(f"vekdxf: note: {text}", file=sys.stderr)
+
+
+def main(argv: List[str]) -> int:
+    """Runs one command; every failure is one line on stderr and exit code 2."""
+    if len(argv) < 1 or argv[0] in ("-h", "--help"):
+        sys.stdout.write(USAGE)
+        return 0 if argv else FAILED
+    command, args = argv[0], argv[1:]
+    try:
+        if command == "to-dxf":
+            return to_dxf(args)
+        if command == "from-dxf":
+            return from_dxf(args)
+        raise Failure(f"unknown command {command} ({USAGE.splitlines()[0]} ...)")
+    except Failure as e:
+        print(f"vekdxf: {' '.join(str(e).split())}", file=sys.stderr)
+    except MemoryError:
+        print("vekdxf: not enough memory", file=sys.stderr)
+    except Exception as e:  # a fault of the converter: still one line, and where it was
+        import traceback
+        frame = traceback.extract_tb(e.__traceback__)[-1]
+        print(f"vekdxf: {' '.join(argv[1:3])}: the converter failed (a fault in it, at "
+              f"{os.path.basename(frame.filename)}:{frame.lineno}); please report it with the file", file=sys.stderr)
+    return FAILED
