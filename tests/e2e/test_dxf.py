@@ -1,6 +1,8 @@
 """A DXF plate through the real module: DXF -> host (create) -> DXF -> host
 (delete bolts) -> DXF keeps every untagged entity and removes exactly the bolt
-symbols, and creating again brings them back; and `tools/try` on the plate."""
+symbols, and creating again brings them back; a plate with texts, a dimension,
+a hatch and a title block comes back entity for entity after create and
+delete-all; and `tools/try` on the plate."""
 import collections
 import json
 import os
@@ -15,6 +17,8 @@ import vektest
 
 sys.path.insert(0, os.path.join(vektest.SOURCE, "tools", "dxf", "tests"))
 import plates  # noqa: E402
+from dxf_roundtrip_test import PLATE_CODES, rich_plate  # noqa: E402
+from dxftest import by_handle  # noqa: E402
 
 VEKDXF = os.path.join(vektest.SOURCE, "tools", "dxf", "vekdxf")
 BOLT = "8888=HexBolt1"
@@ -87,7 +91,7 @@ class DxfThroughTheModuleTest(vektest.WineTestCase):
         self.assertIn("ARC", {k[0] for k in before}, "arcs stay arcs")
 
         # Our own DXF read back: the symbols are tagged segments again, not new holes.
-        vekdxf("from-dxf", self.path("b.dxf"), self.path("c.json"))
+        vekdxf("from-dxf", self.path("b.dxf"), self.path("c.json"), *plates.MOULD_PLATE_CODES)
         with open(self.path("b.json"), encoding="utf-8") as f:
             b = json.load(f)
         with open(self.path("c.json"), encoding="utf-8") as f:
@@ -101,13 +105,28 @@ class DxfThroughTheModuleTest(vektest.WineTestCase):
         deleted = entities(self.path("d.dxf"))
         self.assertEqual(deleted, created - bolts, "exactly the bolt symbols are gone")
 
-        vekdxf("from-dxf", self.path("d.dxf"), self.path("e.json"))
+        vekdxf("from-dxf", self.path("d.dxf"), self.path("e.json"), *plates.MOULD_PLATE_CODES)
         run = self.create(self.path("e.json"), self.path("f.json"))
         self.assertIn("message: -.육각볼트 작성수량 : 14\\n-.스크류 플러스 작성수량 : 2", run.lines)
         vekdxf("to-dxf", self.path("f.json"), self.path("f.dxf"))
         again = entities(self.path("f.dxf"))
         self.assertEqual(tagged(again, BOLT), bolts)
         self.assertEqual(sum(tagged(again, PLUG).values()), 2 * 2 * 6, "plugs were not deleted, so drawn twice")
+
+    def test_every_entity_comes_back_after_create_and_delete_all(self):
+        plate = rich_plate(self.path("rich.dxf"))
+        vekdxf("from-dxf", plate, self.path("a.json"), *PLATE_CODES)
+        run = self.create(self.path("a.json"), self.path("b.json"))
+        self.assertIn("message: -.육각볼트 작성수량 : 6\\n-.스크류 플러스 작성수량 : 1", run.lines)
+        vekdxf("to-dxf", self.path("b.json"), self.path("b.dxf"))
+        before, drawn = by_handle(ezdxf.readfile(plate)), by_handle(ezdxf.readfile(self.path("b.dxf")))
+        self.assertEqual({h: drawn.get(h) for h in before}, before)
+        self.assertEqual(len(drawn) - len(before), 6 * 7 + 6, "a hexagon and a head per bolt, a hexagon per plug")
+        # Delete all (12002) on the result: the DXF is the user's drawing again.
+        self.host(self.path("b.json"), "start; pick all; confirm; pick all; event 0", "click 12002",
+                  self.path("c.json"))
+        vekdxf("to-dxf", self.path("c.json"), self.path("c.dxf"))
+        self.assertEqual(by_handle(ezdxf.readfile(self.path("c.dxf"))), before)
 
     def test_try_on_the_plate(self):
         out = tempfile.mkdtemp(dir=self.tmp)

@@ -170,5 +170,145 @@ class HostileTest(ToolTestCase):
                 self.assertIn(text, stderr)
 
 
+def nested(levels: int) -> str:
+    doc = ezdxf.new("R2000")
+    doc.blocks.new("B0").add_circle((0, 0), 1)
+    for k in range(1, levels + 1):
+        doc.blocks.new(f"B{k}").add_blockref(f"B{k - 1}", (1, 0))
+    doc.modelspace().add_blockref(f"B{levels}", (0, 0))
+    return dxf_text(doc)
+
+
+def dxf_text(doc) -> str:
+    stream = io.StringIO()
+    doc.write(stream)
+    return stream.getvalue()
+
+
+def unnamed(kind: str, name: str) -> str:
+    doc = ezdxf.new("R12")
+    doc.layers.add("HOLES")
+    doc.blocks.new("HOLE").add_circle((0, 0), 1)
+    text = dxf_text(doc)
+    at = text.index(f"\n  0\n{kind}\n")
+    return text[:at] + text[at:].replace(f"\n  2\n{name}\n", "\n", 1)
+
+
+def circle_pair() -> str:
+    doc = ezdxf.new("R2000")
+    doc.header["$INSUNITS"] = 4
+    doc.layers.add("HOLES")
+    doc.modelspace().add_circle((0, 0), 2, dxfattribs={"layer": "HOLES"})
+    doc.modelspace().add_circle((9, 0), 3)
+    return dxf_text(doc)
+
+
+class RefusalTest(ToolTestCase):
+    """Every way a run is refused: one line, exit 2, the file named when one is at fault, in the
+    user's words (no Python text), and nothing written."""
+
+    def dxf(self, name: str, data) -> str:
+        path = self.path(name)
+        with open(path, "wb") as f:
+            f.write(data.encode("latin-1") if isinstance(data, str) else data)
+        return path
+
+    def test_every_refusal_is_one_plain_line(self):
+        plate = self.dxf("plate.dxf", circle_pair())
+        drawing = self.write_json("drawing.json", {"segments": [{"id": 1, "figures": [
+            {"id": 1, "type": 2, "cx": 0, "cy": 0, "r": 1}]}]})
+        os.mkdir(self.path("folder"))
+        out, dxf_out = self.path("out.json"), self.path("out.dxf")
+        d = self.dxf
+        cases = [  # (arguments, the file named, text in the line)
+            (("from-dxf", self.path("none.dxf"), out), self.path("none.dxf"), "cannot open"),
+            (("from-dxf", self.path("folder"), out), self.path("folder"), "is a folder"),
+            (("from-dxf", plate, self.path("folder")), self.path("folder"), "is a folder"),
+            (("from-dxf", plate, plate), plate, "is the input file"),
+            (("from-dxf", plate, os.path.join(self.path("none"), "o.json"), "--default-code", "1"),
+             os.path.join(self.path("none"), "o.json"), "cannot write"),
+            (("from-dxf", d("empty.dxf", b""), out), self.path("empty.dxf"), "the file is empty"),
+            (("from-dxf", d("png.dxf", b"\x89PNG\r\n\x1a\n\x00\x00" + bytes(range(256))), out), self.path("png.dxf"),
+             "not a DXF file"),
+            (("from-dxf", d("words.dxf", "DXF file content\n"), out), self.path("words.dxf"),
+             "not a DXF file (no sections in it)"),
+            (("from-dxf", d("bin.dxf", b"AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION\x00\x02\x00HEA"), out),
+             self.path("bin.dxf"), "not a readable DXF"),
+            (("from-dxf", d("noblock.dxf", unnamed("BLOCK", "HOLE")), out), self.path("noblock.dxf"),
+             "not a readable DXF: its blocks are broken"),
+            (("from-dxf", d("nolayer.dxf", unnamed("LAYER", "HOLES")), out), self.path("nolayer.dxf"),
+             "not a readable DXF: its tables are broken"),
+            (("from-dxf", d("number.dxf", entities("0\nCIRCLE\n8\n0\n10\nabc\n20\n0\n40\n1\n")), out),
+             self.path("number.dxf"), "not a readable DXF: invalid floating point values near line"),
+            (("from-dxf", d("deep.dxf", nested(33)), out, "--default-code", "1"), self.path("deep.dxf"),
+             "blocks nested more than 32 deep"),
+            (("from-dxf", d("loop.dxf", nested(2).replace("\n  2\nB0\n", "\n  2\nB2\n")), out),
+             self.path("loop.dxf"), 'block "B2" inserts itself'),
+            (("from-dxf", d("bomb.dxf", CASES["MINSERT of 2^31 x 2^31"][0]), out), self.path("bomb.dxf"),
+             "expands to more than 2000000 figures"),
+            (("from-dxf", d("bulge.dxf", CASES["bulge 1e300"][0]), out), self.path("bulge.dxf"), "out of range"),
+            (("from-dxf", d("far.dxf", CASES["coordinate 1e400"][0]), out), self.path("far.dxf"),
+             "a coordinate out of range"),
+            (("from-dxf", d("radius.dxf", entities("0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\nnan\n")), out),
+             self.path("radius.dxf"), "radius out of range"),
+            (("from-dxf", d("angle.dxf", entities("0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\ninf\n51\n9\n")), out),
+             self.path("angle.dxf"), "an angle out of range"),
+            (("from-dxf", d("ellipse.dxf", entities("0\nELLIPSE\n8\n0\n100\nAcDbEntity\n100\nAcDbEllipse\n10\n0\n20\n"
+                                                    "0\n11\n1e400\n21\n0\n40\n0.5\n41\n0\n42\n6.2\n")), out),
+             self.path("ellipse.dxf"), "a coordinate out of range"),
+            (("from-dxf", plate, out), plate, "circles without a machining code"),
+            (("from-dxf", plate, out, "--code", "HOLSE=1"), plate, 'no layer "HOLSE"'),
+            (("from-dxf", plate, out, "--code", "HOLES=1", "--code", "holes=2"), plate, 'layer "holes" is given twice'),
+            (("from-dxf", plate, out, "--code", "HOLES"), None, "expected LAYER=CODE or D1-D2=CODE"),
+            (("from-dxf", plate, out, "--code", "=5"), None, "expected LAYER=CODE or D1-D2=CODE"),
+            (("from-dxf", plate, out, "--code", "HOLES=-1"), None, "is not a number from 0 to 4294967295"),
+            (("from-dxf", plate, out, "--code", "9-3=1"), None, "the first diameter is larger"),
+            (("from-dxf", plate, out, "--default-code", "x"), None, "is not a number from 0 to 4294967295"),
+            (("from-dxf", plate, out, "--units", "parsec"), None, '--units "parsec"'),
+            (("from-dxf", plate, out, "--tolerance", "0"), None, "expected millimetres above 0, at most 10"),
+            (("from-dxf", plate, out, "--tolerance"), None, "--tolerance needs a value"),
+            (("from-dxf", plate, out, "--frob"), None, "unknown option --frob"),
+            (("from-dxf", plate), None, "from-dxf takes IN.dxf and OUT.json"),
+            (("to-dxf", self.path("none.json"), dxf_out), self.path("none.json"), "cannot open"),
+            (("to-dxf", drawing, drawing), drawing, "is the input file"),
+            (("to-dxf", self.write_json("bad.json", {"segments": [{"id": 0}]}), dxf_out), self.path("bad.json"),
+             "segments[0].id: expected an id"),
+            (("to-dxf", d("syntax.json", '{"segments":[}'), dxf_out), self.path("syntax.json"),
+             "1: not valid JSON at column 14"),
+            (("to-dxf", drawing, dxf_out, "--source", plate), drawing, "did not come from a DXF"),
+            (("to-dxf", drawing, dxf_out, "--source", plate, "--model"), None, "and --source IN.dxf or --model"),
+            (("to-dxf", drawing, dxf_out, "--frob"), None, "unknown option --frob"),
+            (("to-dxf", drawing), None, "to-dxf takes DRAWING.json and OUT.dxf"),
+            (("frob",), None, "unknown command frob"),
+        ]
+        for args, named, text in cases:
+            with self.subTest(args=args):
+                run = vekdxf_limited(*args)
+                line = self.refused(run, named)
+                self.assertIn(text, line)
+                self.assertFalse(os.path.exists(out) or os.path.exists(dxf_out), line)
+
+    def test_a_drawing_whose_dxf_changed_or_went_is_refused_until_told_where_it_is(self):
+        plate = self.path("plate.dxf")
+        with open(plate, "w") as f:
+            f.write(circle_pair())
+        drawing = self.path("plate.json")
+        self.assertEqual(vekdxf_limited("from-dxf", plate, drawing, "--default-code", "1").rc, 0)
+        moved = self.path("moved.dxf")
+        os.rename(plate, moved)
+        self.assertIn("its DXF " + plate + ": cannot open: No such file or directory: give --source IN.dxf",
+                      self.refused(vekdxf_limited("to-dxf", drawing, self.path("o.dxf")), drawing))
+        with open(plate, "w") as f:
+            f.write(circle_pair().replace("HOLES", "HOLEZ"))
+        self.assertIn(f"its DXF {plate} has changed since from-dxf read it: give --source IN.dxf to name it, "
+                      "or --model", self.refused(vekdxf_limited("to-dxf", drawing, self.path("o.dxf")), drawing))
+        self.assertIn("has changed", self.refused(
+            vekdxf_limited("to-dxf", drawing, self.path("o.dxf"), "--source", plate), drawing))
+        self.assertFalse(os.path.exists(self.path("o.dxf")))
+        for options in (("--source", moved), ("--model",)):
+            with self.subTest(options=options):
+                self.assertEqual(vekdxf_limited("to-dxf", drawing, self.path("o.dxf"), *options).rc, 0)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,12 +1,15 @@
 """DXF drawings written here with ezdxf -> drawing files: where the holes are and
 how large, to 1e-6 mm, after blocks, units and repairs."""
+import contextlib
+import io
 import math
 import os
+import re
 import unittest
 
 import ezdxf
 
-from dxftest import ToolTestCase, segments, vekdxf
+from dxftest import ToolTestCase, cli, segments, vekdxf
 
 TOL = 1e-6
 
@@ -328,6 +331,232 @@ class FilesTest(ImportTestCase):
         self.assertHoles(holes_of(drawing), [(3, 0, [6])])
         self.assertIn("subclass markers added to 1 entities", run.stderr)
         self.assertIn("1 MTEXT", run.stderr)
+
+
+def dxf_text(doc) -> str:
+    stream = io.StringIO()
+    doc.write(stream)
+    return stream.getvalue()
+
+
+def circles_and_text():
+    doc = ezdxf.new("R2010")
+    doc.header["$INSUNITS"] = 4
+    for i in range(5):
+        doc.modelspace().add_circle((i * 10, 0), 2)
+    doc.modelspace().add_text("PLATE")
+    return doc
+
+
+def same_handle(text: str, kind: str, handle: str) -> str:
+    """Every entity of a kind given one handle, as some writers do."""
+    return re.sub(rf"\n  0\n{kind}\n  5\n[0-9A-F]+\n", f"\n  0\n{kind}\n  5\n{handle}\n", text)
+
+
+def escapes() -> str:
+    doc = ezdxf.new("R2000")
+    doc.header["$INSUNITS"] = 4
+    doc.layers.add("LAYERX")
+    doc.modelspace().add_text("TEXTX", dxfattribs={"layer": "LAYERX"})
+    doc.modelspace().add_circle((0, 0), 1, dxfattribs={"layer": "LAYERX"})
+    # ezdxf's recover mode fails on a \U+ without its four digits after a good one.
+    return dxf_text(doc).replace("LAYERX", "L\\U+00E9").replace("TEXTX", "\\U+0041\\U+")
+
+
+def inserts(**scales) -> str:
+    """A block of one circle inserted once and as an array of three, with the scales given (0 too)."""
+    doc = ezdxf.new("R2010")
+    doc.header["$INSUNITS"] = 4
+    block = doc.blocks.new("HOLE")
+    block.add_circle((0, 0), 2)
+    codes = {"xscale": 41, "yscale": 42, "zscale": 43}
+    attribs = {name: 3.0 for name in scales}  # ezdxf writes no scale of 0: the text gets it below
+    doc.modelspace().add_blockref("HOLE", (10, 10), dxfattribs=attribs)
+    grid = doc.modelspace().add_blockref("HOLE", (0, 50), dxfattribs=attribs)
+    grid.grid(size=(3, 1), spacing=(20, 0))
+    text = dxf_text(doc)
+    for name, value in scales.items():
+        text = text.replace(f"\n {codes[name]}\n3.0\n", f"\n {codes[name]}\n{value!r}\n")
+    return text
+
+
+def without_entity_handles(text: str) -> str:
+    start, end = text.index("ENTITIES\n"), text.index("\n  0\nENDSEC", text.index("ENTITIES\n"))
+    return text[:start] + re.sub(r"\n  5\n[0-9A-F]+\n", "\n", text[start:end]) + text[end:]
+
+
+class ReadingTest(ImportTestCase):
+    # name -> (file text, holes, texts in the notes)
+    CASES = {
+        "one handle for five circles": (same_handle(dxf_text(circles_and_text()), "CIRCLE", "ABC"), 5, (
+            "4 entities whose handle another entity had got new handles and are kept", "left out: 1 TEXT")),
+        "entities without handles": (without_entity_handles(dxf_text(circles_and_text())), 5, ("left out: 1 TEXT",)),
+        "\\U+XXXX escapes in a text and a layer name": (escapes(), 1, ("left out: 1 TEXT",)),
+        "inserts with z scale 0": (inserts(zscale=0), 4, ()),
+        "inserts with x and y scales and no z scale": (inserts(xscale=2, yscale=2), 4, ()),
+        "inserts with x scale 0": (inserts(xscale=0), 0, ('2 INSERT of block "HOLE" left out: its x scale is 0', 'no figures')),
+        "inserts with y scale 0": (inserts(yscale=0, zscale=0), 0,
+                                   ('2 INSERT of block "HOLE" left out: its y scale is 0', 'no figures')),
+    }
+
+    def test_every_entity_is_read_whatever_its_handle_escapes_or_z_scale(self):
+        for name, (text, holes, notes) in self.CASES.items():
+            with self.subTest(case=name):
+                dxf = self.path("in.dxf")
+                with open(dxf, "w", encoding="ascii") as f:
+                    f.write(text)
+                drawing, run = self.convert_file(dxf)
+                self.assertEqual(len(drawing["holes"]), holes, run.stderr)
+                for note in notes:
+                    self.assertEqual(len([line for line in run.errors if note in line]), 1, run.stderr)
+                self.assertEqual(len(run.errors), len(notes), run.stderr)
+
+    def test_escaped_layer_names_are_the_layers_they_name(self):
+        dxf = self.path("in.dxf")
+        with open(dxf, "w", encoding="ascii") as f:
+            f.write(escapes())
+        drawing, run = self.convert_file(dxf, "--code", "Lé=7")
+        self.assertEqual(segments(drawing)[0]["attributes"], {"9001": "Lé"})
+        self.assertEqual(drawing["holes"][0]["items"], [{"code": 7, "diameter": 2}])
+        self.assertRegex(run.stdout, r"\n +2 +1 +Lé\n")
+
+    def test_inserts_put_every_hole_where_the_x_and_y_scales_say(self):
+        drawing, _ = self.convert(ezdxf.read(io.StringIO(inserts(xscale=2, yscale=-2, zscale=0))))
+        self.assertHoles(holes_of(drawing), [(10, 10, [8]), (0, 50, [8]), (0, 70, [8]), (0, 90, [8])])
+
+    def test_what_is_left_out_is_counted_by_kind_in_one_line(self):
+        doc = ezdxf.new("R2010")
+        msp = doc.modelspace()
+        for i in range(12):
+            msp.add_text(f"T{i}")
+        for i in range(3):
+            msp.add_hatch().paths.add_polyline_path([(0, 0), (1, 0), (1, 1)])
+        msp.add_mtext("NOTE")
+        block = doc.blocks.new("TAG")
+        block.add_attdef("NO", (0, 0))
+        block.add_circle((0, 0), 1)
+        for x in (0, 10):
+            msp.add_blockref("TAG", (x, 0)).add_auto_attribs({"NO": "1"})
+        _, run = self.convert(doc)
+        self.assertEqual([line for line in run.errors if "left out" in line],
+                         ["vekdxf: note: left out: 2 ATTDEF, 2 ATTRIB, 3 HATCH, 1 MTEXT, 12 TEXT"])
+
+
+class TableTest(ImportTestCase):
+    def test_each_circle_is_listed_under_its_own_layer_and_the_per_code_counts_add_up(self):
+        doc = ezdxf.new("R2010")
+        doc.header["$INSUNITS"] = 4
+        for name in ("HOLES", "OUTLINE"):
+            doc.layers.add(name)
+        msp = doc.modelspace()
+        msp.add_circle((100, 100), 75, dxfattribs={"layer": "HOLES"})
+        msp.add_circle((100, 100), 90, dxfattribs={"layer": "OUTLINE"})
+        for x in (300, 400):
+            msp.add_circle((x, 100), 5, dxfattribs={"layer": "HOLES"})
+        msp.add_circle((500, 100), 90, dxfattribs={"layer": "OUTLINE"})
+        drawing, run = self.convert(doc, "--code", "HOLES=401", "--code", "OUTLINE=0")
+        rows = re.findall(r"\n +([0-9.]+) +([0-9]+) +([A-Z]+)(?=\n)", run.stdout)
+        self.assertEqual(rows, [("10", "2", "HOLES"), ("150", "1", "HOLES"), ("180", "2", "OUTLINE")])
+        per_code = dict(re.findall(r"\n +([0-9]+) +([0-9]+)(?=\n)", run.stdout.split(" code ")[1]))
+        self.assertEqual(per_code, {"0": "2", "401": "3"})
+        self.assertIn("\n               holes        4  (1 with more than one code, counted under each)\n",
+                      run.stdout)
+        self.assertEqual(len(drawing["holes"]), 4)
+        self.assertEqual(sum(map(int, per_code.values())) - 1, len(drawing["holes"]))
+
+
+def cut_plate() -> str:
+    doc = ezdxf.new("R2010")
+    doc.header["$INSUNITS"] = 4
+    block = doc.blocks.new("PAIR")
+    block.add_circle((0, 0), 1)
+    block.add_circle((5, 0), 1)
+    msp = doc.modelspace()
+    for i in range(510):
+        msp.add_circle((i * 10.0, 0), 2.5)
+    msp.add_polyline2d([(0, 100), (50, 100), (50, 150)])
+    return dxf_text(doc).replace("\r\n", "\n")
+
+
+class TruncatedTest(ImportTestCase):
+    TEXT = cut_plate()
+
+    @classmethod
+    def at(cls, marker: str, k: int = 1, after: int = 0, section: str = "ENTITIES\n") -> int:
+        """Where the k-th marker after the section's start begins, plus after."""
+        pos = cls.TEXT.index(section)
+        for _ in range(k):
+            pos = cls.TEXT.index(marker, pos + 1)
+        return pos + after
+
+    def test_a_cut_file_keeps_every_entity_complete_before_the_cut(self):
+        circle = "\n  0\nCIRCLE\n"
+        # An entity is whole once the next one starts: the one the file ends in is left out.
+        cases = [  # where the file is cut, holes, text in the note
+            ("inside the 501st circle's radius", self.at("\n 40\n", 501, 6), 500,
+             "inside a CIRCLE in the ENTITIES section, which is left out: 500 entities read before the cut"),
+            ("right after the 501st circle's type", self.at(circle, 501, len(circle)), 500,
+             "inside a CIRCLE in the ENTITIES section, which is left out: 500 entities read"),
+            ("right after the group code that starts the 501st", self.at(circle, 501, 4), 500,
+             "in the ENTITIES section: 500 entities read"),
+            ("inside that group code", self.at(circle, 501, 2), 499,
+             "inside a CIRCLE in the ENTITIES section, which is left out: 499 entities read"),
+            ("among the vertices of a polyline", self.at("\n  0\nVERTEX\n", 2, 30), 510,
+             "inside a POLYLINE in the ENTITIES section, which is left out: 510 entities read"),
+            ("inside the 501st circle, lines ending CR LF", self.at("\n 40\n", 501, 6), 500, "500 entities read"),
+            ("after the end of the ENTITIES section", self.at("\n  0\nENDSEC\n", 1, 12), 510, ": 511 entities read"),
+            ("inside a block", self.at(circle, 1, 20, "BLOCKS\n"), 0,
+             "inside a CIRCLE in the BLOCKS section, which is left out: 0 entities read"),
+            ("inside the HEADER", 2000, 0, "in the HEADER section: 0 entities read"),
+        ]
+        for name, cut, holes, text in cases:
+            with self.subTest(case=name):
+                data = self.TEXT[:cut]
+                if "CR LF" in name:
+                    data = data.replace("\n", "\r\n")
+                dxf = self.path("cut.dxf")
+                with open(dxf, "w", encoding="ascii", newline="") as f:
+                    f.write(data)
+                drawing, run = self.convert_file(dxf)
+                self.assertEqual(len(drawing["holes"]), holes, run.stderr)
+                lines = data.rstrip(" \r\n").count("\n") + 1
+                self.assertIn(f"the file ends at line {lines} without EOF (cut off?)", run.stderr)
+                self.assertIn(text, run.stderr)
+                self.assertEqual(len(run.errors), len([e for e in run.errors if e.startswith("vekdxf: note: ")]))
+
+
+class ProgressTest(ImportTestCase):
+    class Terminal(io.StringIO):
+        def isatty(self):
+            return True
+
+    def run_on(self, stream):
+        doc = ezdxf.new("R2010")
+        doc.header["$INSUNITS"] = 4
+        for i in range(3000):
+            doc.modelspace().add_circle((i * 10, 0), 2)
+        doc.modelspace().add_text("T")
+        dxf = self.path("big.dxf")
+        doc.saveas(dxf)
+        saved = cli.PROGRESS_AFTER
+        cli.PROGRESS_AFTER = 0.0  # as if the run had taken long already
+        self.addCleanup(setattr, cli, "PROGRESS_AFTER", saved)
+        with contextlib.redirect_stderr(stream), contextlib.redirect_stdout(io.StringIO()):
+            self.assertEqual(cli.main(["from-dxf", dxf, self.path("big.json"), "--default-code", "1"]), 0)
+        return stream.getvalue()
+
+    def test_a_long_run_shows_where_it_is_on_a_terminal_and_clears_the_line(self):
+        shown = self.run_on(self.Terminal())
+        steps = re.findall(r"\rvekdxf: big\.dxf: ([a-z]+) ([0-9]+)% \(([0-9,]+) of ([0-9,]+)\)", shown)
+        self.assertEqual({step[0] for step in steps}, {"reading", "loading", "converting"}, shown)
+        self.assertTrue(all(0 <= int(p) <= 100 for _, p, _, _ in steps))
+        # The line is blanked before the notes, which stay lines of their own.
+        before, notes = shown.rsplit("\r", 1)
+        self.assertEqual(before.rsplit("\r", 1)[1].strip(), "")
+        self.assertEqual(notes, "vekdxf: note: left out: 1 TEXT\n")
+
+    def test_nothing_is_shown_when_the_output_is_no_terminal(self):
+        self.assertEqual(self.run_on(io.StringIO()), "vekdxf: note: left out: 1 TEXT\n")
 
 
 if __name__ == "__main__":

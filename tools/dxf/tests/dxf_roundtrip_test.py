@@ -8,7 +8,7 @@ import unittest
 import ezdxf
 
 import dxftest
-from dxftest import HOST_COLORS, LINE_TYPES, ToolTestCase, segments
+from dxftest import HOST_COLORS, LINE_TYPES, ToolTestCase, by_handle, entity_tags, segments
 
 XDATA_APP = "VEK"  # segment id, figure id, then the segment's attributes
 
@@ -179,6 +179,109 @@ class RoundTripTest(ToolTestCase):
                 a, b = self.read_json(self.path("a.json")), self.read_json(self.path("b.json"))
                 self.assertEqual([(s["layer"], s.get("attributes")) for s in segments(a)],
                                  [(s["layer"], s.get("attributes")) for s in segments(b)])
+
+
+def rich_plate(path: str) -> str:
+    """A plate as a CAD user draws one, with everything a converter could lose: texts, a dimension,
+    a hatch, a title block with attributes, an ellipse, a spline, holes as circles and as a block."""
+    doc = ezdxf.new("R2010", setup=True)
+    doc.header["$INSUNITS"] = 4
+    for name, color in (("OUTLINE", 7), ("HOLES", 3), ("PLUG", 4), ("NOTES", 2), ("HATCH", 8)):
+        doc.layers.add(name, color=color)
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (200, 0), (200, 120), (0, 120)], close=True, dxfattribs={"layer": "OUTLINE"})
+    for x in (20, 180):
+        for y in (20, 100):
+            msp.add_circle((x, y), 3.3, dxfattribs={"layer": "HOLES"})
+    cb = doc.blocks.new("CB_M8")
+    cb.add_circle((0, 0), 4.5, dxfattribs={"layer": "HOLES"})
+    cb.add_circle((0, 0), 7, dxfattribs={"layer": "0"})
+    msp.add_blockref("CB_M8", (100, 60), dxfattribs={"layer": "HOLES"})
+    msp.add_circle((60, 60), 9.728 / 2, dxfattribs={"layer": "PLUG"})
+    msp.add_text("PLATE A", dxfattribs={"layer": "NOTES", "height": 5, "style": "OpenSans", "insert": (5, 125)})
+    msp.add_mtext("2 x M8\\Pcounterbored", dxfattribs={"layer": "NOTES", "char_height": 2.5, "insert": (120, 20)})
+    msp.add_linear_dim(base=(0, 130), p1=(0, 120), p2=(200, 120), dxfattribs={"layer": "NOTES"}).render()
+    hatch = msp.add_hatch(color=5, dxfattribs={"layer": "HATCH"})
+    hatch.paths.add_polyline_path([(140, 80), (170, 80), (170, 110), (140, 110)], is_closed=True)
+    msp.add_ellipse((150, 40), major_axis=(15, 0), ratio=0.4, dxfattribs={"layer": "OUTLINE"})
+    msp.add_spline([(10, 60), (20, 70), (30, 55), (40, 65)], dxfattribs={"layer": "OUTLINE"})
+    title = doc.blocks.new("TITLE")
+    title.add_lwpolyline([(0, 0), (60, 0), (60, 15), (0, 15)], close=True)
+    title.add_attdef("NAME", (2, 8), dxfattribs={"height": 3})
+    title.add_attdef("MATERIAL", (2, 2), dxfattribs={"height": 3})
+    msp.add_blockref("TITLE", (140, -20)).add_auto_attribs({"NAME": "PLATE A", "MATERIAL": "S50C"})
+    doc.saveas(path)
+    return path
+
+
+PLATE_CODES = ("--code", "HOLES=404", "--code", "PLUG=451", "--default-code", "0")
+
+
+class SourceRoundTripTest(ToolTestCase):
+    """A drawing read from a DXF goes back as that DXF: every entity, block, layer and style as it
+    was, plus exactly the module's tagged segments, less exactly the ones it deleted."""
+
+    def tables(self, doc) -> dict:
+        return {(name, e.dxf.name): entity_tags(e) for name in ("layers", "linetypes", "styles", "dimstyles", "appids")
+                for e in getattr(doc, name)}
+
+    def test_create_then_delete_everything_across_dxf(self):
+        plate = rich_plate(self.path("plate.dxf"))
+        original = ezdxf.readfile(plate)
+        self.ok("from-dxf", plate, self.path("a.json"), *PLATE_CODES)
+        self.host(self.path("a.json"), "start; pick all; confirm", self.path("b.json"))
+        run = self.ok("to-dxf", self.path("b.json"), self.path("b.dxf"))
+        self.assertRegex(run.stdout, r"b\.dxf: [1-9][0-9]* lines, [0-9]+ circles, 0 arcs added to the drawing it came")
+
+        drawn = ezdxf.readfile(self.path("b.dxf"))
+        before, after = by_handle(original), by_handle(drawn)
+        for handle, tags in before.items():
+            with self.subTest(entity=handle):
+                self.assertEqual(after.get(handle), tags)
+        created = {s["id"]: s for s in self.read_json(self.path("b.json"))["segments"] if "created" in s}
+        new = [drawn.entitydb[h] for h in after if h not in before]
+        self.assertEqual(len(new), sum(len(s["figures"]) for s in created.values()))
+        for e in new:
+            xdata = [t.value for t in e.get_xdata("VEK")]
+            self.assertIn(xdata[0], created)
+            self.assertEqual(e.dxf.layer, "910")
+            self.assertTrue({"8888=HexBolt1", "8889=HexBolt2"} & set(xdata[2:]), xdata)
+        self.assertEqual({e.dxf.owner for e in new}, {drawn.modelspace().block_record_handle})
+        kinds = {e.dxftype() for e in new}
+        self.assertTrue({"LINE"} <= kinds <= {"LINE", "CIRCLE"}, kinds)
+        tags = {t for e in new for t in e.get_xdata("VEK") if t.code == 1000}
+        self.assertEqual({t.value for t in tags if t.value.startswith("88")}, {"8888=HexBolt1", "8889=HexBolt2"})
+        old, now = self.tables(original), self.tables(drawn)
+        self.assertEqual({k: now[k] for k in old}, old)
+        self.assertEqual(set(now) - set(old), {("layers", "910"), ("appids", "VEK")})
+
+        # What a delete-all run leaves: the drawing without the module's segments.
+        result = self.read_json(self.path("b.json"))
+        result["segments"] = [s for s in result["segments"] if "created" not in s]
+        self.ok("to-dxf", self.write_json("c.json", result), self.path("c.dxf"))
+        again = ezdxf.readfile(self.path("c.dxf"))
+        self.assertEqual(by_handle(again), before)
+        self.assertEqual(self.tables(again), old)
+
+    def test_symbols_read_back_from_dxf_are_removed_exactly_when_deleted(self):
+        plate = rich_plate(self.path("plate.dxf"))
+        self.ok("from-dxf", plate, self.path("a.json"), *PLATE_CODES)
+        self.host(self.path("a.json"), "start; pick all; confirm", self.path("b.json"))
+        self.ok("to-dxf", self.path("b.json"), self.path("b.dxf"))
+        self.ok("from-dxf", self.path("b.dxf"), self.path("c.json"), *PLATE_CODES)
+        c = self.read_json(self.path("c.json"))
+        bolts = {s["id"] for s in c["segments"] if s.get("attributes", {}).get("8888") == "HexBolt1"}
+        self.assertTrue(bolts)
+        c["segments"] = [s for s in c["segments"] if s["id"] not in bolts]
+        run = self.ok("to-dxf", self.write_json("d.json", c), self.path("d.dxf"))
+        drawn = by_handle(ezdxf.readfile(self.path("b.dxf")))
+        doc = ezdxf.readfile(self.path("b.dxf"))
+        bolt_handles = {e.dxf.handle for e in doc.modelspace() if e.has_xdata("VEK")
+                        and "8888=HexBolt1" in [t.value for t in e.get_xdata("VEK")]}
+        self.assertEqual(by_handle(ezdxf.readfile(self.path("d.dxf"))),
+                         {h: t for h, t in drawn.items() if h not in bolt_handles})
+        self.assertIn(f"vekdxf: note: {len(bolt_handles)} entities of the segments the module deleted removed",
+                      run.errors)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ import contextlib
 import io
 import json
 import os
+import re
 import resource
 import shutil
 import signal
@@ -117,7 +118,7 @@ class ToolTestCase(unittest.TestCase):
         """The one line of a refusal: exit 2, the file named, no Python text."""
         self.assertEqual((run.rc, len(run.errors)), (2, 1), run.stdout + run.stderr)
         line = run.errors[0]
-        self.assertTrue(line.startswith(f"vekdxf: {path}: " if path else "vekdxf: "), line)
+        self.assertRegex(line, rf"^vekdxf: {re.escape(path)}(:[0-9]+)?: " if path else "^vekdxf: ")
         for text in PYTHON_TEXTS:
             self.assertNotIn(text, line)
         return line

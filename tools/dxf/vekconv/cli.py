@@ -4,14 +4,14 @@ import os
 import re
 import sys
 import time
-from typing import List, Optional, TextIO
+from typing import Dict, List, Optional, TextIO, Tuple
 
 USAGE = ("usage: vekdxf to-dxf DRAWING.json OUT.dxf [--source IN.dxf | --model]\n"
          "       vekdxf from-dxf IN.dxf OUT.json [--code LAYER=CODE | --code D1-D2=CODE ...] "
          "[--default-code CODE] [--units mm|cm|m|in|ft|...] [--tolerance MM]\n")
 FAILED = 2
-_SOURCE = re.compile(r"sha256=([0-9a-f]{64}) size=([0-9]+) scale=(\S+) path=(.*)", re.S)
 PROGRESS_AFTER = 2.0  # seconds
+_SOURCE = re.compile(r"sha256=([0-9a-f]{64}) size=([0-9]+) scale=(\S+) path=(.*)", re.S)
 
 
 class Failure(Exception):
@@ -19,22 +19,19 @@ class Failure(Exception):
 
 
 class Progress:
-    """Where a long conversion is, on one line of the terminal, after PROGRESS_AFTER seconds;
-    nothing when stderr is not a terminal."""
+    """Where a long conversion is, on one line of the terminal once it has run PROGRESS_AFTER
+    seconds; nothing when stderr is not a terminal."""
 
     def __init__(self, name: str, stream: TextIO):
-        self.name, self.stream = name, stream
-        self.on = stream.isatty()
+        self.name, self.stream, self.on = name, stream, stream.isatty()
         self.start = self.last = time.monotonic()
-        self.width = 0
+        self.width, self.stage = 0, ""
 
     def __call__(self, stage: str, done: int, total: int) -> None:
-        if not self.on:
-            return
         now = time.monotonic()
-        if now - self.start < PROGRESS_AFTER or now - self.last < 0.1 and self.width:
+        if not self.on or now - self.start < PROGRESS_AFTER or stage == self.stage and now - self.last < 0.1:
             return
-        self.last = now
+        self.last, self.stage = now, stage
         text = f"vekdxf: {self.name}: {stage} {100 * done // max(total, 1)}% ({done:,} of {total:,})"
         self.stream.write("\r" + text.ljust(self.width))
         self.stream.flush()
@@ -47,7 +44,7 @@ class Progress:
             self.width = 0
 
 
-def read_input(path: str) -> bytes:
+def read_input(path: str, what: str = "cannot open") -> bytes:
     """The bytes of an input file, or Failure saying why not."""
     if os.path.isdir(path):
         raise Failure(f"{path}: is a folder, not a file")
@@ -55,7 +52,7 @@ def read_input(path: str) -> bytes:
         with open(path, "rb") as f:
             return f.read()
     except OSError as e:
-        raise Failure(f"{path}: cannot open: {e.strerror}") from None
+        raise Failure(f"{path}: {what}: {e.strerror}") from None
 
 
 def check_output(inp: str, out: str) -> None:
@@ -75,21 +72,36 @@ def write_output(path: str, data: bytes) -> None:
     target = os.path.realpath(path)
     tmp = os.path.join(os.path.dirname(target) or ".", f".vekdxf-{os.getpid()}-{os.urandom(4).hex()}")
     try:
-        fd = os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
-    except OSError as e:
-        raise Failure(f"{path}: cannot write: {e.strerror}") from None
-    try:
-        with os.fdopen(fd, "wb") as f:
+        with open(os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666), "wb") as f:
             f.write(data)
             f.flush()
             os.fsync(f.fileno())
         os.replace(tmp, target)
     except OSError as e:
-        try:
+        if os.path.exists(tmp):
             os.unlink(tmp)
-        except OSError:
-            pass
         raise Failure(f"{path}: cannot write: {e.strerror}") from None
+
+
+def _arguments(args: List[str], valued: Tuple[str, ...], flags: Tuple[str, ...], usage: str):
+    """The two files and the options given: {option: [values]} or {flag: True}."""
+    files, options = [], {}
+    it = iter(args)
+    for arg in it:
+        if arg in valued:
+            value = next(it, None)
+            if value is None:
+                raise Failure(f"{arg} needs a value")
+            options.setdefault(arg, []).append(value)
+        elif arg in flags:
+            options[arg] = True
+        elif arg.startswith("-") and len(arg) > 1:
+            raise Failure(f"unknown option {arg}")
+        else:
+            files.append(arg)
+    if len(files) != 2:
+        raise Failure(usage)
+    return files, options
 
 
 def print_table(res, units: str, out: str) -> None:
@@ -98,7 +110,7 @@ def print_table(res, units: str, out: str) -> None:
     d = res.drawing
     print(units)
     holes = {sid for h in d["holes"] for sid in h["segments"]}
-    per_layer = {}
+    per_layer: Dict[tuple, list] = {}
     for s in d["segments"]:
         row = per_layer.setdefault((s["layer"], s["attributes"].get(LAYER_NAME) or str(s["layer"])), [0, 0])
         row[0] += len(s["figures"])
@@ -122,51 +134,29 @@ def print_table(res, units: str, out: str) -> None:
     print(f"{out}: {len(d['holes'])} holes, {len(d['segments'])} segments, {figures} figures")
 
 
-def _options(args: List[str]):
-    from .dxf_in import parse_units
-    from .holes import Options, parse_code, parse_code_rule
-    options = Options()
-    files = []
-    i = 0
-    while i < len(args):
-        arg = args[i]
-        if arg in ("--code", "--default-code", "--units", "--tolerance"):
-            if i + 1 >= len(args):
-                raise Failure(f"{arg} needs a value")
-            value = args[i + 1]
-            i += 2
-            if arg == "--code":
-                options.rules.append(parse_code_rule(value))
-            elif arg == "--default-code":
-                options.default_code = parse_code(value, arg)
-            elif arg == "--units":
-                options.units = parse_units(value)
-            else:
-                try:
-                    options.tolerance = float(value)
-                except ValueError:
-                    options.tolerance = -1.0
-                if not 0 < options.tolerance <= 10:
-                    raise Failure(f'--tolerance "{value}": expected millimetres above 0, at most 10')
-            continue
-        if arg.startswith("-") and len(arg) > 1:
-            raise Failure(f"unknown option {arg}")
-        files.append(arg)
-        i += 1
-    if len(files) != 2:
-        raise Failure("from-dxf takes IN.dxf and OUT.json")
-    return options, files
-
-
 def from_dxf(args: List[str]) -> int:
     """DXF to a drawing file: holes from circles, the rest as segments; the table on stdout."""
     from .dxf_read import BadInput, load
     from .drawing import drawing_to_json
     from . import dxf_in, holes, xdata
+    (inp, out), given = _arguments(args, ("--code", "--default-code", "--units", "--tolerance"), (),
+                                   "from-dxf takes IN.dxf and OUT.json")
+    options = holes.Options()
     try:
-        options, (inp, out) = _options(args)
+        options.rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
+        if "--default-code" in given:
+            options.default_code = holes.parse_code(given["--default-code"][-1], "--default-code")
+        if "--units" in given:
+            options.units = dxf_in.parse_units(given["--units"][-1])
     except BadInput as e:
         raise Failure(str(e)) from None
+    for value in given.get("--tolerance", []):
+        try:
+            options.tolerance = float(value)
+        except ValueError:
+            options.tolerance = -1.0
+        if not 0 < options.tolerance <= 10:
+            raise Failure(f'--tolerance "{value}": expected millimetres above 0, at most 10')
     check_output(inp, out)
     data = read_input(inp)
     progress = Progress(os.path.basename(inp), sys.stderr)
@@ -205,33 +195,29 @@ def from_dxf(args: List[str]) -> int:
     if from_file and scale != 1.0 and res.largest > 1000.0:
         notes.append(f"the largest hole is {res.largest:g} mm across: if the drawing is in millimetres, "
                      "give --units mm")
+    if not segments:
+        notes.append(f"{inp}: no figures in model space")
     for n in notes:
         note(n)
-    if not segments:
-        note(f"{inp}: no figures in model space")
     return 0
 
 
-def _source(drawing, path: str, given: Optional[str]):
-    """The DXF a drawing came from, checked to be the file from-dxf read: (data, scale) or None."""
+def _source(drawing: dict, path: str, given: Optional[str]) -> Optional[Tuple[bytes, float]]:
+    """The DXF a drawing came from, checked to be the file from-dxf read: (bytes, mm per unit) or None."""
     from .xdata import SOURCE
-    for s in drawing["segments"]:
-        m = _SOURCE.fullmatch(s["attributes"].get(SOURCE) or "") if not s["figures"] else None
-        if m:
-            break
-    else:
+    found = [m for m in (_SOURCE.fullmatch(s["attributes"].get(SOURCE) or "") for s in drawing["segments"]
+                         if not s["figures"]) if m]
+    if not found:
         if given:
             raise Failure(f"{path}: the drawing did not come from a DXF (from-dxf); leave out --source")
         return None
-    dxf = given or m.group(4)
-    hint = "give --source IN.dxf to name it, or --model to write the drawing from the model alone"
+    m, hint = found[0], "give --source IN.dxf to name it, or --model to write the drawing from the model alone"
     try:
-        with open(dxf, "rb") as f:
-            data = f.read()
-    except OSError as e:
-        raise Failure(f"{path}: its DXF {dxf} cannot be read ({e.strerror}): {hint}") from None
+        data = read_input(given or m.group(4))
+    except Failure as e:
+        raise Failure(f"{path}: its DXF {e}: {hint}") from None
     if len(data) != int(m.group(2)) or hashlib.sha256(data).hexdigest() != m.group(1):
-        raise Failure(f"{path}: its DXF {dxf} has changed since from-dxf read it: {hint}")
+        raise Failure(f"{path}: its DXF {given or m.group(4)} has changed since from-dxf read it: {hint}")
     return data, float(m.group(3))
 
 
@@ -239,47 +225,31 @@ def to_dxf(args: List[str]) -> int:
     """A drawing file to DXF: onto the DXF it came from, else from the model alone."""
     from .drawing import DrawingError, read_drawing
     from . import dxf_out
-    given = model = None
-    files = []
-    i = 0
-    while i < len(args):
-        if args[i] == "--source" and i + 1 < len(args):
-            given = args[i + 1]
-            i += 2
-            continue
-        if args[i] == "--model":
-            model = True
-        elif args[i].startswith("-") and len(args[i]) > 1:
-            raise Failure(f"unknown option {args[i]}")
-        else:
-            files.append(args[i])
-        i += 1
-    if len(files) != 2 or given and model:
-        raise Failure("to-dxf takes DRAWING.json and OUT.dxf, and --source IN.dxf or --model")
-    inp, out = files
+    usage = "to-dxf takes DRAWING.json and OUT.dxf, and --source IN.dxf or --model"
+    (inp, out), given = _arguments(args, ("--source",), ("--model",), usage)
+    if "--source" in given and "--model" in given:
+        raise Failure(usage)
     check_output(inp, out)
-    if given:
-        check_output(given, out)
-    data = read_input(inp)
+    for other in given.get("--source", []):
+        check_output(other, out)
     try:
-        drawing = read_drawing(data)
+        drawing = read_drawing(read_input(inp))
     except DrawingError as e:
         # FILE:LINE: as the host and compilers write it.
         raise Failure(f"{inp}:{e}" if re.match(r"[0-9]+: ", str(e)) else f"{inp}: {e}") from None
-    source = None if model else _source(drawing, inp, given)
+    source = None if "--model" in given else _source(drawing, inp, (given.get("--source") or [None])[-1])
     if source is None:
         data, counts, notes = dxf_out.write_model(drawing)
     else:
-        from .dxf_read import BadInput, load
-        dxf, scale = source
+        from .dxf_read import BadInput, BINARY_SENTINEL, load
         progress = Progress(os.path.basename(inp), sys.stderr)
         try:
-            doc, _ = load(dxf, progress)
+            doc, _ = load(source[0], progress)
         except BadInput as e:
             raise Failure(f"{inp}: its DXF cannot be read again: {e}") from None
         finally:
             progress.close()
-        data, counts, notes = dxf_out.write_onto(doc, drawing, scale, dxf.startswith(b"AutoCAD Binary DXF"))
+        data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
     write_output(out, data)
     print(f"{out}: {counts['LINE']} lines, {counts['CIRCLE']} circles, {counts['ARC']} arcs"
           + ("" if source is None else " added to the drawing it came from"))
@@ -297,13 +267,10 @@ def main(argv: List[str]) -> int:
     if len(argv) < 1 or argv[0] in ("-h", "--help"):
         sys.stdout.write(USAGE)
         return 0 if argv else FAILED
-    command, args = argv[0], argv[1:]
     try:
-        if command == "to-dxf":
-            return to_dxf(args)
-        if command == "from-dxf":
-            return from_dxf(args)
-        raise Failure(f"unknown command {command} ({USAGE.splitlines()[0]} ...)")
+        if argv[0] in ("to-dxf", "from-dxf"):
+            return (to_dxf if argv[0] == "to-dxf" else from_dxf)(argv[1:])
+        raise Failure(f"unknown command {argv[0]} ({USAGE.splitlines()[0]} ...)")
     except Failure as e:
         print(f"vekdxf: {' '.join(str(e).split())}", file=sys.stderr)
     except MemoryError:

@@ -14,6 +14,21 @@ MAX_ID = 999999999
 INT32_MIN, INT32_MAX, UINT32_MAX = -(2 ** 31), 2 ** 31 - 1, 2 ** 32 - 1
 LINE, CIRCLE = 1, 2
 COORDS = {LINE: ("x1", "y1", "x2", "y2"), CIRCLE: ("cx", "cy", "r")}
+# Each object's fields in the host's order: (name, required, kind); and what an object lacks is.
+_FIELDS = {
+    "the drawing": (("segments", False, "segments"), ("holes", False, "holes")),
+    "a segment": (("id", True, "id segment"), ("layer", False, "int"), ("attributes", False, "attributes"),
+                  ("figures", False, "figures"), ("fault", False, "fault figures nofigures"),
+                  ("created", False, "created")),
+    "a figure": (("id", True, "id figure"), ("type", True, "int")),
+    "a hole": (("id", True, "id hole"), ("status", False, "int"), ("segments", False, "references"),
+               ("items", False, "items"), ("fault", False, "fault read segments")),
+    "a machining item": (("code", True, "code"), ("diameter", True, "number")),
+}
+_DEFAULTS = {"the drawing": {"segments": list, "holes": list}, "a machining item": {},
+             "a segment": {"layer": 0, "attributes": dict, "figures": list},
+             "a hole": {"status": 0, "segments": list, "items": list}, "a figure": {"color": 0, "linetype": 0}}
+_ARRAYS = {"segments": "a segment", "figures": "a figure", "holes": "a hole", "items": "a machining item"}
 _ID = "an id (an integer from 1 to 999999999)"
 _KEY = re.compile(r"-?[0-9]+", re.ASCII)
 
@@ -74,24 +89,88 @@ def _int(v, path: str, lo: int = INT32_MIN, hi: int = INT32_MAX, what: str = "an
     return int(v)
 
 
-def _float(v, path: str) -> float:
-    if type(v) is not float:
-        _fail(path, "expected a number")
-    return v
+class _Checker:
+    def __init__(self):
+        self.ids = {"segment": set(), "figure": set(), "hole": set()}
+        self.refs = []  # (path, segment id, hole) of every hole's segment
+        self.hole = None
 
-
-def _array(v, path: str) -> list:
-    if not isinstance(v, list):
-        _fail(path, "expected an array")
-    return v
-
-
-def _fault(first: str, second: str):
-    def check(v, path):
-        if v is not None and v not in (first, second):
-            _fail(path, f'expected null, "{first}" or "{second}"')
+    def object(self, v, path: str, what: str) -> dict:
+        """v checked as the host checks an object: no field it does not know, the required ones there,
+        each field by its kind in the host's order; the optional ones it lacks filled in."""
+        if what == "a figure" and isinstance(v, dict):
+            if "type" not in v:
+                _fail(path, 'missing field "type"')
+            kind = _int(v["type"], _path(path, "type"))
+            names = COORDS.get(kind, COORDS[LINE])
+            fields = _FIELDS[what] + tuple((n, kind in COORDS, "number") for n in names) + tuple(
+                (n, False, "int") for n in ("color", "linetype", "penflag"))
+            what = {CIRCLE: "a circle (type 2)", LINE: "a line (type 1)"}.get(kind, what)
+        else:
+            fields = _FIELDS[what]
+        if not isinstance(v, dict):
+            _fail(path, "expected an object for " + what)
+        if v.twice is not None:
+            _fail(_path(path, v.twice), "the field is given twice")
+        for key in v:
+            if all(key != f[0] for f in fields):
+                _fail(_path(path, key), "not a field of " + what)
+        if what == "a hole":
+            self.hole = v
+        for name, required, kind in fields:
+            if name in v:
+                v[name] = self.value(v[name], _path(path, name), kind)
+            elif required:
+                _fail(path, f'missing field "{name}"')
+        for name, value in _DEFAULTS.get(what, _DEFAULTS["a figure"]).items():
+            if v.get(name) is None:
+                v[name] = value() if callable(value) else value
         return v
-    return check
+
+    def value(self, v, path: str, kind: str):
+        word, _, rest = kind.partition(" ")
+        if word in _ARRAYS or word in ("references", "created"):
+            if not isinstance(v, list):
+                _fail(path, "expected an array")
+            if word in _ARRAYS:
+                return [self.object(x, _path(path, i), _ARRAYS[word]) for i, x in enumerate(v)]
+            values = [_int(x, _path(path, i), *((1, MAX_ID, _ID) if word == "references" else ()))
+                      for i, x in enumerate(v)]
+            if word == "created" and len(values) != 2:
+                _fail(path, "two integers, the arguments the segment was created with")
+            self.refs += [(_path(path, i), sid, self.hole) for i, sid in enumerate(values) if word == "references"]
+            return values
+        if word == "id":
+            value = _int(v, path, 1, MAX_ID, _ID)
+            if value in self.ids[rest]:
+                _fail(path, f"another {rest} has the id {value}")
+            self.ids[rest].add(value)
+            return value
+        if word == "fault":
+            first, second = rest.split()
+            if v is not None and v not in (first, second):
+                _fail(path, f'expected null, "{first}" or "{second}"')
+            return v
+        if word == "attributes":
+            return _attributes(v, path)
+        if word == "number":
+            if type(v) is not float:
+                _fail(path, "expected a number")
+            return v
+        return _int(v, path, *((0, UINT32_MAX, "a code from 0 to 4294967295") if word == "code" else ()))
+
+    def drawing(self, v) -> dict:
+        self.object(v, "", "the drawing")
+        known = {s["id"] for s in v["segments"]}
+        owner = {}
+        for path, sid, hole in self.refs:
+            if sid not in known:
+                _fail(path, f"no segment has the id {sid}")
+            if sid in owner:
+                _fail(path, f"segment {sid} is listed twice" if owner[sid] is hole
+                      else f"segment {sid} already belongs to hole {owner[sid]['id']}")
+            owner[sid] = hole
+        return v
 
 
 def _attributes(v, path: str) -> dict:
@@ -105,111 +184,7 @@ def _attributes(v, path: str) -> dict:
             _fail(_path(path, key), "expected an attribute number as the field name")
         if text is not None and not isinstance(text, str):
             _fail(_path(path, key), "expected a text or null")
-        if text is not None:
-            _text(text, "a text")
     return v
-
-
-def _created(v, path: str) -> list:
-    values = [_int(x, _path(path, i)) for i, x in enumerate(_array(v, path))]
-    if len(values) != 2:
-        _fail(path, "two integers, the arguments the segment was created with")
-    return values
-
-
-class _Checker:
-    def __init__(self):
-        self.ids = {"segment": set(), "figure": set(), "hole": set()}
-        self.refs = []  # (path, segment id, hole) of every hole's segment
-
-    @staticmethod
-    def object(v, path: str, what: str, fields: dict, defaults: dict) -> dict:
-        """v checked as the host checks an object: no field it does not know, the required ones there,
-        each field by its check in fields' order; fields is {name: (required, check)}."""
-        if not isinstance(v, dict):
-            _fail(path, "expected an object for " + what)
-        if v.twice is not None:
-            _fail(_path(path, v.twice), "the field is given twice")
-        for key in v:
-            if key not in fields:
-                _fail(_path(path, key), "not a field of " + what)
-        for name, (required, check) in fields.items():
-            if name in v:
-                v[name] = check(v[name], _path(path, name))
-            elif required:
-                _fail(path, f'missing field "{name}"')
-        for name, value in defaults.items():
-            if v.get(name) is None:
-                v[name] = value() if callable(value) else value
-        return v
-
-    def id(self, kind: str):
-        def check(v, path):
-            value = _int(v, path, 1, MAX_ID, _ID)
-            if value in self.ids[kind]:
-                _fail(path, f"another {kind} has the id {value}")
-            self.ids[kind].add(value)
-            return value
-        return check
-
-    def array(self, item):
-        return lambda v, path: [item(x, _path(path, i)) for i, x in enumerate(_array(v, path))]
-
-    def drawing(self, v) -> dict:
-        self.object(v, "", "the drawing", {"segments": (False, self.array(self.segment)),
-                                           "holes": (False, self.array(self.hole))}, {"segments": list, "holes": list})
-        known = {s["id"] for s in v["segments"]}
-        owner = {}
-        for path, sid, hole in self.refs:
-            if sid not in known:
-                _fail(path, f"no segment has the id {sid}")
-            if sid in owner:
-                _fail(path, f"segment {sid} is listed twice" if owner[sid] is hole
-                      else f"segment {sid} already belongs to hole {owner[sid]['id']}")
-            owner[sid] = hole
-        return v
-
-    def segment(self, v, path: str) -> dict:
-        return self.object(v, path, "a segment", {
-            "id": (True, self.id("segment")), "layer": (False, _int), "attributes": (False, _attributes),
-            "figures": (False, self.array(self.figure)), "fault": (False, _fault("figures", "nofigures")),
-            "created": (False, _created)}, {"layer": 0, "attributes": dict, "figures": list})
-
-    def figure(self, v, path: str) -> dict:
-        if isinstance(v, dict) and "type" not in v:
-            _fail(path, 'missing field "type"')
-        kind = _int(v["type"], _path(path, "type")) if isinstance(v, dict) else 0
-        what = {CIRCLE: "a circle (type 2)", LINE: "a line (type 1)"}.get(kind, "a figure")
-        fields = {"id": (True, self.id("figure")), "type": (True, _int)}
-        fields.update((name, (kind in COORDS, _float)) for name in COORDS.get(kind, COORDS[LINE]))
-        fields.update((name, (False, _int)) for name in ("color", "linetype", "penflag"))
-        return self.object(v, path, what, fields, {"color": 0, "linetype": 0})
-
-    def hole(self, v, path: str) -> dict:
-        def segment(x, p):
-            sid = _int(x, p, 1, MAX_ID, _ID)
-            self.refs.append((p, sid, v))
-            return sid
-
-        def item(x, p):
-            return self.object(x, p, "a machining item", {
-                "code": (True, lambda c, q: _int(c, q, 0, UINT32_MAX, "a code from 0 to 4294967295")),
-                "diameter": (True, _float)}, {})
-
-        return self.object(v, path, "a hole", {
-            "id": (True, self.id("hole")), "status": (False, _int), "segments": (False, self.array(segment)),
-            "items": (False, self.array(item)), "fault": (False, _fault("read", "segments"))},
-            {"status": 0, "segments": list, "items": list})
-
-
-# Python's words for what is wrong with JSON, in ours.
-_SYNTAX = {"Expecting value": "expected a value", "Expecting ',' delimiter": "expected ',' or a closing bracket",
-           "Expecting ':' delimiter": "expected ':' after the field name",
-           "Expecting property name enclosed in double quotes": "expected a field name in quotes",
-           "Unterminated string starting at": "the text has no closing quote",
-           "Invalid control character at": "a control character inside a text",
-           "Invalid \\escape": "an unknown escape", "Invalid \\uXXXX escape": "expected four hex digits after \\u",
-           "Extra data": "unexpected text after the end of the document"}
 
 
 def read_drawing(data: bytes) -> dict:
@@ -225,10 +200,9 @@ def read_drawing(data: bytes) -> dict:
         root = json.loads(text, object_pairs_hook=_pairs, parse_constant=_constant, parse_float=_number,
                           parse_int=_number)
     except json.JSONDecodeError as e:
-        what = _SYNTAX.get(e.msg, "not valid JSON")
-        if what == "expected a value" and e.pos >= len(text.rstrip()):
-            what = "the file ends inside a value" if text.strip() else "the file holds no JSON value"
-        raise DrawingError(f"{e.lineno}: {what} (column {e.colno})") from None
+        what = "the file holds no JSON value" if not text.strip() else "the file ends inside a value" \
+            if e.pos >= len(text.rstrip()) else f"not valid JSON at column {e.colno}"
+        raise DrawingError(f"{e.lineno}: {what}") from None
     except RecursionError:
         raise DrawingError("nested too deeply") from None
     return _Checker().drawing(root)

@@ -63,30 +63,19 @@ def arc_points(cx: float, cy: float, r: float, a0: float, sweep: float, size: fl
 
 
 class Grid:
-    """Points (centres, or centres and radii) within a cell of each other, in constant time per point."""
+    """Points within a cell of each other, in constant time per point."""
 
     def __init__(self, cell: float):
-        self.cell = cell
-        self.cells = {}
+        self.cell, self.cells = cell, {}
 
-    def _key(self, x: float, y: float, r: Optional[float]) -> tuple:
-        c = self.cell
-        return (math.floor(x / c), math.floor(y / c)) if r is None else \
-            (math.floor(x / c), math.floor(y / c), math.floor(r / c))
+    def near(self, x: float, y: float):
+        i, j = math.floor(x / self.cell), math.floor(y / self.cell)
+        for key in ((i - 1, j - 1), (i - 1, j), (i - 1, j + 1), (i, j - 1), (i, j), (i, j + 1), (i + 1, j - 1),
+                    (i + 1, j), (i + 1, j + 1)):
+            yield from self.cells.get(key, ())
 
-    def near(self, x: float, y: float, r: Optional[float] = None):
-        key = self._key(x, y, r)
-        cells = self.cells
-        for di in (-1, 0, 1):
-            for dj in (-1, 0, 1):
-                if r is None:
-                    yield from cells.get((key[0] + di, key[1] + dj), ())
-                    continue
-                for dk in (-1, 0, 1):
-                    yield from cells.get((key[0] + di, key[1] + dj, key[2] + dk), ())
-
-    def add(self, item, x: float, y: float, r: Optional[float] = None) -> None:
-        self.cells.setdefault(self._key(x, y, r), []).append(item)
+    def add(self, item, x: float, y: float) -> None:
+        self.cells.setdefault((math.floor(x / self.cell), math.floor(y / self.cell)), []).append(item)
 
 
 def covers_full_turn(arcs) -> bool:

@@ -6,22 +6,21 @@ from typing import Dict, List, Tuple
 from . import palette, xdata
 from .drawing import CIRCLE, LINE, MAX_ID
 
+Written = Tuple[bytes, Dict[str, int], List[str]]  # the file's bytes, entities by kind, notes
+
 
 def _layer_names(drawing: dict) -> Dict[int, str]:
     """Host layer number -> DXF layer name: the name it came with, else the number."""
     from ezdxf.lldxf.validator import is_valid_layer_name
     names = {}
     for s in drawing["segments"]:
-        name = s["attributes"].get(xdata.LAYER_NAME)
-        if name and s["layer"] not in names:
-            names[s["layer"]] = name
+        if s["attributes"].get(xdata.LAYER_NAME):
+            names.setdefault(s["layer"], s["attributes"][xdata.LAYER_NAME])
     result, taken = {0: "0"}, {}
     for layer in sorted({s["layer"] for s in drawing["segments"]} | {0}):
         name = names.get(layer) or str(layer)
-        if not is_valid_layer_name(name):
-            name = str(layer)
         # Two numbers must not meet on one DXF layer.
-        if taken.get(name.upper(), layer) != layer:
+        if not is_valid_layer_name(name) or taken.get(name.upper(), layer) != layer:
             name = str(layer)
         taken[name.upper()] = layer
         result[layer] = name
@@ -30,128 +29,101 @@ def _layer_names(drawing: dict) -> Dict[int, str]:
 
 def _arc_of(segment: dict):
     """The arc a segment of lines was made from, when its lines still lie on it."""
-    arc = xdata.parse_arc(segment["attributes"].get(xdata.ARC))
-    figures = segment["figures"]
+    arc, figures = xdata.parse_arc(segment["attributes"].get(xdata.ARC)), segment["figures"]
     if arc is None or not figures or any(f["type"] != LINE for f in figures):
         return None
     cx, cy, r, a0, a1 = arc
     tol = 1e-6 * max(1.0, r)
-    for f in figures:
-        for x, y in ((f["x1"], f["y1"]), (f["x2"], f["y2"])):
-            if abs(math.hypot(x - cx, y - cy) - r) > tol:
-                return None
-    a0, a1 = math.radians(a0), math.radians(a1)
-    if math.hypot(figures[0]["x1"] - cx - r * math.cos(a0), figures[0]["y1"] - cy - r * math.sin(a0)) > tol or \
-            math.hypot(figures[-1]["x2"] - cx - r * math.cos(a1), figures[-1]["y2"] - cy - r * math.sin(a1)) > tol:
+    ends = ((figures[0]["x1"], figures[0]["y1"], a0), (figures[-1]["x2"], figures[-1]["y2"], a1))
+    if any(abs(math.hypot(f[x] - cx, f[y] - cy) - r) > tol for f in figures for x, y in (("x1", "y1"), ("x2", "y2"))) \
+            or any(math.hypot(x - cx - r * math.cos(math.radians(a)), y - cy - r * math.sin(math.radians(a))) > tol
+                   for x, y, a in ends):
         return None
     return arc
 
 
 class _Writer:
-    """Segments as LINE, CIRCLE and ARC entities in a layout, each tagged with the VEK extended data."""
+    """Segments as LINE, CIRCLE and ARC entities in model space, each tagged with the VEK extended data."""
 
     def __init__(self, doc, drawing: dict, scale: float):
-        self.doc, self.msp, self.scale = doc, doc.modelspace(), scale
+        self.doc, self.msp, self.k = doc, doc.modelspace(), 1.0 / scale
         self.counts = {"LINE": 0, "CIRCLE": 0, "ARC": 0}
         self.skipped = 0
-        self.true_color = doc.dxfversion >= "AC1018"
-        if xdata.APP not in doc.appids:
-            doc.appids.new(xdata.APP)
         self.layers = _layer_names(drawing)
-        self.hole_of, self.first_of = {}, {}
-        for h in drawing["holes"]:
-            for sid in h["segments"]:
-                self.hole_of.setdefault(sid, h)
-            if h["segments"]:
-                self.first_of[h["segments"][0]] = h
+        self.hole_of = {sid: h for h in reversed(drawing["holes"]) for sid in h["segments"]}
+        self.first_of = {h["segments"][0]: h for h in drawing["holes"] if h["segments"]}
 
     def pen(self, layer: str, fig) -> dict:
+        """The entity's layer, colour and line type, what it needs added to the tables added."""
+        doc = self.doc
+        if xdata.APP not in doc.appids:
+            doc.appids.new(xdata.APP)
         rgb = palette.host_display_color(fig["color"])
         name, description, pattern = palette.line_type_for_host(fig["linetype"])
-        if name not in self.doc.linetypes:
-            self.doc.linetypes.add(name, [sum(abs(x) for x in pattern), *pattern], description=description)
-        if layer not in self.doc.layers:
-            self.doc.layers.add(layer, color=7, linetype="CONTINUOUS")
+        if name not in doc.linetypes:
+            doc.linetypes.add(name, [sum(abs(x) for x in pattern), *pattern], description=description)
+        if layer not in doc.layers:
+            doc.layers.add(layer, color=7, linetype="CONTINUOUS")
         attribs = {"layer": layer, "color": palette.nearest_aci(rgb), "linetype": name}
-        if self.true_color:
+        if doc.dxfversion >= "AC1018":  # true colours need R2004
             attribs["true_color"] = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2]
         return attribs
 
     def segment(self, s: dict) -> None:
-        hole = self.hole_of.get(s["id"])
+        hole, h = self.hole_of.get(s["id"]), self.first_of.get(s["id"])
         head = [f"hole={hole['id']}"] if hole else []
-        if s["id"] in self.first_of:
-            h = self.first_of[s["id"]]
+        rest = list(head)
+        if h:
             head += [f"item={item['code']}:{float(item['diameter'])!r}" for item in h["items"]]
-            if h["status"]:
-                head.append(f"status={h['status']}")
-        groups = xdata.attribute_groups(s["attributes"])
-        layer = self.layers[s["layer"]]
-        k = 1.0 / self.scale
-
-        first, rest = head, head[:1] if hole else []
-
-        def tag(entity, fig):
-            nonlocal first
-            entity.set_xdata(xdata.APP, [(1071, s["id"]), (1071, fig["id"])] + [(1000, g) for g in first + groups])
-            first = rest
-
+            head += [f"status={h['status']}"] if h["status"] else []
+        groups, layer, k = xdata.attribute_groups(s["attributes"]), self.layers[s["layer"]], self.k
         arc = _arc_of(s)
-        if arc is not None:
-            cx, cy, r, a0, a1 = arc
-            tag(self.msp.add_arc((cx * k, cy * k), r * k, a0, a1, dxfattribs=self.pen(layer, s["figures"][0])),
-                s["figures"][0])
-            self.counts["ARC"] += 1
-            return
-        for f in s["figures"]:
-            if f["type"] == LINE:
-                tag(self.msp.add_line((f["x1"] * k, f["y1"] * k), (f["x2"] * k, f["y2"] * k),
-                                      dxfattribs=self.pen(layer, f)), f)
-                self.counts["LINE"] += 1
+        for n, f in enumerate(s["figures"][:1] if arc else s["figures"]):
+            if arc:
+                e = self.msp.add_arc((arc[0] * k, arc[1] * k), arc[2] * k, arc[3], arc[4], dxfattribs=self.pen(layer, f))
+            elif f["type"] == LINE:
+                e = self.msp.add_line((f["x1"] * k, f["y1"] * k), (f["x2"] * k, f["y2"] * k), self.pen(layer, f))
             elif f["type"] == CIRCLE and f["r"] > 0:
-                tag(self.msp.add_circle((f["cx"] * k, f["cy"] * k), f["r"] * k, dxfattribs=self.pen(layer, f)), f)
-                self.counts["CIRCLE"] += 1
+                e = self.msp.add_circle((f["cx"] * k, f["cy"] * k), f["r"] * k, self.pen(layer, f))
             else:
                 self.skipped += 1
+                continue
+            self.counts[e.dxftype()] += 1
+            # The hole's data on the segment's first entity only.
+            e.set_xdata(xdata.APP, [(1071, s["id"]), (1071, f["id"])] + [(1000, g) for g in (rest if n else head)
+                                                                           + groups])
 
-    def result(self, binary: bool = False) -> Tuple[bytes, Dict[str, int], List[str]]:
-        notes = [f"{self.skipped} figures left out (neither a line nor a circle of positive radius)"] \
-            if self.skipped else []
-        if binary:
-            stream = io.BytesIO()
-            self.doc.write(stream, fmt="bin")
-            return stream.getvalue(), self.counts, notes
-        stream = io.StringIO()
-        self.doc.write(stream)
-        return stream.getvalue().encode(self.doc.output_encoding, errors="dxfreplace"), self.counts, notes
+    def result(self, binary: bool = False) -> Written:
+        notes = [f"{self.skipped} figures left out (neither a line nor a circle of positive radius)"] * bool(
+            self.skipped)
+        stream = io.BytesIO() if binary else io.StringIO()
+        self.doc.write(stream, fmt="bin" if binary else "asc")
+        data = stream.getvalue()
+        return data if binary else data.encode(self.doc.output_encoding, errors="dxfreplace"), self.counts, notes
 
 
-def write_model(drawing: dict) -> Tuple[bytes, Dict[str, int], List[str]]:
-    """An R2004 DXF in millimetres of the drawing's figures; its bytes, counts by entity and notes."""
+def write_model(drawing: dict) -> Written:
+    """An R2004 DXF in millimetres of the drawing's figures alone."""
     import ezdxf
-    doc = ezdxf.new("R2004", setup=False)  # true colours need R2004
+    doc = ezdxf.new("R2004", setup=False)
     # Layer names in the host's code page; what it cannot hold is written as \U+XXXX.
     doc.encoding = "cp949"
-    doc.header["$INSUNITS"] = 4
-    doc.header["$MEASUREMENT"] = 1
+    doc.header["$INSUNITS"], doc.header["$MEASUREMENT"] = 4, 1
     for name, description, pattern in palette.LINE_TYPES[1:]:
         doc.linetypes.add(name, [sum(abs(x) for x in pattern), *pattern], description=description)
     w = _Writer(doc, drawing, 1.0)
     for name in w.layers.values():
         if name not in doc.layers:
             doc.layers.add(name, color=7, linetype="CONTINUOUS")
-    lo, hi = [math.inf, math.inf], [-math.inf, -math.inf]
+    points = []
     for s in drawing["segments"]:
         w.segment(s)
         for f in s["figures"]:
-            pts = ((f["x1"], f["y1"]), (f["x2"], f["y2"])) if f["type"] == LINE else \
-                ((f["cx"] - f["r"], f["cy"] - f["r"]), (f["cx"] + f["r"], f["cy"] + f["r"])) if f["type"] == CIRCLE \
-                else ()
-            for x, y in pts:
-                lo[0], lo[1], hi[0], hi[1] = min(lo[0], x), min(lo[1], y), max(hi[0], x), max(hi[1], y)
-    if lo[0] <= hi[0] and all(math.isfinite(v) for v in lo + hi):
-        doc.header["$EXTMIN"] = (lo[0], lo[1], 0)
-        doc.header["$EXTMAX"] = (hi[0], hi[1], 0)
+            points += [(f["x1"], f["y1"]), (f["x2"], f["y2"])] if f["type"] == LINE else [
+                (f["cx"] - f["r"], f["cy"] - f["r"]), (f["cx"] + f["r"], f["cy"] + f["r"])] if f["type"] == CIRCLE else []
+    if points and all(math.isfinite(v) for p in points for v in p):
+        doc.header["$EXTMIN"] = (min(x for x, _ in points), min(y for _, y in points), 0)
+        doc.header["$EXTMAX"] = (max(x for x, _ in points), max(y for _, y in points), 0)
     return w.result()
 
 
@@ -163,19 +135,16 @@ def _gone(entity, kept: set) -> bool:
     return len(ints) >= 2 and 1 <= ints[0] <= MAX_ID and ints[0] not in kept
 
 
-def write_onto(doc, drawing: dict, scale: float, binary: bool) -> Tuple[bytes, Dict[str, int], List[str]]:
+def write_onto(doc, drawing: dict, scale: float, binary: bool) -> Written:
     """The source drawing doc as it was, less the converter's entities whose segments are gone and
     plus the segments the module made (in the source's units: scale mm per unit)."""
     kept = {s["id"] for s in drawing["segments"] if s.get("created") is None}
-    msp = doc.modelspace()
-    gone = [e for e in msp if _gone(e, kept)]
+    gone = [e for e in doc.modelspace() if _gone(e, kept)]
     for e in gone:
-        msp.delete_entity(e)
+        doc.modelspace().delete_entity(e)
     w = _Writer(doc, drawing, scale)
     for s in drawing["segments"]:
         if s.get("created") is not None:
             w.segment(s)
     data, counts, notes = w.result(binary)
-    if gone:
-        notes.append(f"{len(gone)} entities of the segments the module deleted removed")
-    return data, counts, notes
+    return data, counts, notes + [f"{len(gone)} entities of the segments the module deleted removed"] * bool(gone)

@@ -1,5 +1,7 @@
 """Shapes to a drawing: layers numbered, holes found among the circles and arcs, machining codes
 given by the user's rules, and what the table shows about them."""
+import collections
+import itertools
 import math
 import re
 from typing import Dict, List, Optional, Tuple
@@ -27,19 +29,16 @@ def parse_code(text: str, where: str) -> int:
 
 def parse_code_rule(text: str) -> tuple:
     """A --code value: LAYER=CODE or D1-D2=CODE (diameters in mm, both ends included)."""
-    if "=" not in text:
+    left, equals, right = text.rpartition("=")
+    if not equals or not left:
         raise BadInput(f'--code "{text}": expected LAYER=CODE or D1-D2=CODE')
-    left, right = text.rsplit("=", 1)
     code = parse_code(right, f'--code "{text}"')
     m = re.fullmatch(r"\s*([0-9]+(?:\.[0-9]*)?)\s*-\s*([0-9]+(?:\.[0-9]*)?)\s*", left)
-    if m:
-        d1, d2 = float(m.group(1)), float(m.group(2))
-        if d1 > d2:
-            raise BadInput(f'--code "{text}": the first diameter is larger than the second')
-        return ("diameter", d1, d2, code)
-    if not left:
-        raise BadInput(f'--code "{text}": expected LAYER=CODE or D1-D2=CODE')
-    return ("layer", left, code)
+    if not m:
+        return ("layer", left, code)
+    if float(m.group(1)) > float(m.group(2)):
+        raise BadInput(f'--code "{text}": the first diameter is larger than the second')
+    return ("diameter", float(m.group(1)), float(m.group(2)), code)
 
 
 class Result:
@@ -48,41 +47,32 @@ class Result:
     def __init__(self):
         self.drawing = {"segments": [], "holes": []}
         self.notes: List[str] = []
-        self.diameters: Dict[Tuple[float, str], int] = {}
-        self.per_code: Dict[int, int] = {}
-        self.uncoded: Dict[str, int] = {}
+        self.diameters: Dict[Tuple[float, str], int] = collections.Counter()
+        self.per_code: Dict[int, int] = collections.Counter()
+        self.uncoded: Dict[str, int] = collections.Counter()
         self.largest = 0.0
 
 
-def _numbers(shapes) -> Tuple[Dict[str, int], Dict[str, str]]:
-    """Host layer numbers: a name that is a number keeps it, the others take free numbers in order of use."""
+def _numbers(shapes, options: Options) -> Dict[str, int]:
+    """Host layer numbers: a name that is a number keeps it, the others take free numbers in order of use;
+    and BadInput for a --code rule that names no layer of them, or one twice."""
     used = {}
     for s in shapes:
         used.setdefault(s[2].upper(), s[2])
     number_of = {key: int(name) for key, name in used.items()
                  if re.fullmatch(r"[0-9]{1,10}", name) and int(name) <= INT32_MAX}
     taken = set(number_of.values())
-    free = 1
-    for key in used:
-        if key not in number_of:
-            while free in taken:
-                free += 1
-            number_of[key] = free
-            taken.add(free)
-    return number_of, used
-
-
-def _check_rules(options: Options, used: Dict[str, str]) -> None:
+    free = (n for n in itertools.count(1) if n not in taken)
+    number_of.update([(key, next(free)) for key in used if key not in number_of])
     seen = set()
-    for rule in options.rules:
-        if rule[0] != "layer":
-            continue
+    for rule in (r for r in options.rules if r[0] == "layer"):
         if rule[1].upper() not in used:
             raise BadInput(f'--code {rule[1]}={rule[2]}: the drawing has no layer "{rule[1]}" with figures '
                            f"(layers: {', '.join(used.values()) or 'none'})")
         if rule[1].upper() in seen:
             raise BadInput(f'--code: layer "{rule[1]}" is given twice')
         seen.add(rule[1].upper())
+    return number_of
 
 
 def _code(options: Options, layer: str, diameter: float) -> Optional[int]:
@@ -98,8 +88,8 @@ class _Builder:
     """Segments, figures and holes with ids in order of making; the converter's own segments keep
     theirs, so that to-dxf knows which of them the module deleted."""
 
-    def __init__(self, res: Result, number_of: Dict[str, int], own_ids: set):
-        self.res, self.number_of, self.own_ids = res, number_of, own_ids
+    def __init__(self, drawing: dict, number_of: Dict[str, int], own_ids: set):
+        self.drawing, self.number_of, self.own_ids = drawing, number_of, own_ids
         self.ids = {"segment": 0, "figure": 0, "hole": 0}
 
     def next_id(self, kind: str) -> int:
@@ -113,89 +103,75 @@ class _Builder:
         seg = {"id": sid or self.next_id("segment"), "layer": number, "attributes": {}, "figures": []}
         if shape[2] != str(number):
             seg["attributes"][xdata.LAYER_NAME] = shape[2]
-        self.res.drawing["segments"].append(seg)
+        self.drawing["segments"].append(seg)
         return seg
 
-    def circle(self, seg: dict, shape) -> None:
-        cx, cy, r = shape[1]
-        seg["figures"].append({"id": self.next_id("figure"), "type": CIRCLE, "cx": cx, "cy": cy, "r": r,
-                               "color": shape[3], "linetype": shape[4]})
-
-    def lines(self, seg: dict, shape, points) -> None:
-        for (x1, y1), (x2, y2) in zip(points, points[1:]):
-            seg["figures"].append({"id": self.next_id("figure"), "type": LINE, "x1": x1, "y1": y1, "x2": x2,
-                                   "y2": y2, "color": shape[3], "linetype": shape[4]})
-
-    def arc(self, seg: dict, shape) -> None:
-        cx, cy, r, a0, a1 = shape[1]
-        seg["attributes"][xdata.ARC] = xdata.arc_text(cx, cy, r, a0, a1)
-        self.lines(seg, shape, arc_points(cx, cy, r, math.radians(a0), math.radians(a1 - a0), r))
-
     def figures(self, seg: dict, shape) -> None:
-        {"circle": self.circle, "arc": self.arc}.get(shape[0], lambda g, s: self.lines(g, s, s[1]))(seg, shape)
+        """A shape's figures in a segment: a circle, or lines (an arc's remembers the arc)."""
+        pen = {"color": shape[3], "linetype": shape[4]}
+        if shape[0] == "circle":
+            cx, cy, r = shape[1]
+            seg["figures"].append({"id": self.next_id("figure"), "type": CIRCLE, "cx": cx, "cy": cy, "r": r, **pen})
+            return
+        points = shape[1]
+        if shape[0] == "arc":
+            cx, cy, r, a0, a1 = shape[1]
+            seg["attributes"][xdata.ARC] = xdata.arc_text(cx, cy, r, a0, a1)
+            points = arc_points(cx, cy, r, math.radians(a0), math.radians(a1 - a0), r)
+        seg["figures"] += [{"id": self.next_id("figure"), "type": LINE, "x1": x1, "y1": y1, "x2": x2, "y2": y2, **pen}
+                           for (x1, y1), (x2, y2) in zip(points, points[1:])]
 
 
 def convert(shapes: list, options: Options) -> Result:
     """The drawing of shapes (resolved, in mm): holes from circles, the rest as segments of lines."""
     tol = options.tolerance
     res = Result()
-    number_of, used = _numbers(shapes)
-    _check_rules(options, used)
     own_ids = {s[5]["segment"] for s in shapes if s[5] is not None and 1 <= s[5]["segment"] <= MAX_ID}
-    b = _Builder(res, number_of, own_ids)
+    b = _Builder(res.drawing, _numbers(shapes, options), own_ids)
     own_segments, own_holes = {}, {}
     circles, arcs = [], []
     for shape in shapes:
         if shape[5] is not None:
             b.figures(_own(shape, own_segments, own_holes, b), shape)
-        elif shape[0] == "circle":
-            circles.append(shape)
-        elif shape[0] == "arc":
-            arcs.append(shape)
+        elif shape[0] in ("circle", "arc"):
+            (circles if shape[0] == "circle" else arcs).append(shape)
         else:
-            b.lines(b.segment(shape), shape, shape[1])
+            b.figures(b.segment(shape), shape)
     for hole in own_holes.values():
         hole["id"] = b.next_id("hole")
         res.drawing["holes"].append(hole)
-
     # Arcs with one centre and radius that go all round are a circle (one arc from 0 to 360 too).
     for group in _groups(arcs, tol, True):
         if covers_full_turn([a[1] for a in group]):
             circles.append(("circle", group[0][1][:3]) + group[0][2:])
         else:
             for a in group:
-                b.arc(b.segment(a), a)
-
+                b.figures(b.segment(a), a)
     # Concentric circles are one hole, largest first; a circle drawn twice counts once.
     duplicates = 0
     for group in _groups(circles, tol, False):
         group.sort(key=lambda c: -c[1][2])
-        hole = {"id": b.next_id("hole"), "status": 0, "segments": [], "items": []}
-        last = None
+        hole, last = {"id": b.next_id("hole"), "status": 0, "segments": [], "items": []}, None
         for c in group:
             if last is not None and abs(last - c[1][2]) <= tol:
                 duplicates += 1
                 continue
             last = c[1][2]
             seg = b.segment(c)
-            b.circle(seg, c)
+            b.figures(seg, c)
             hole["segments"].append(seg["id"])
-            diameter = 2.0 * c[1][2]
-            code = _code(options, c[2], diameter)
+            code = _code(options, c[2], 2.0 * last)
             if code is None:
-                res.uncoded[c[2]] = res.uncoded.get(c[2], 0) + 1
-                code = 0
-            hole["items"].append({"code": code, "diameter": diameter})
+                res.uncoded[c[2]] += 1
+            hole["items"].append({"code": code or 0, "diameter": 2.0 * last})
         res.drawing["holes"].append(hole)
     layer_of = {s["id"]: s["attributes"].get(xdata.LAYER_NAME) or str(s["layer"]) for s in res.drawing["segments"]}
     for hole in res.drawing["holes"]:
         for k, item in enumerate(hole["items"]):
             # Each circle under its own layer; the items of the converter's own holes under their segments'.
-            key = (round(item["diameter"], 3), layer_of[hole["segments"][min(k, len(hole["segments"]) - 1)]]
-                   if hole["segments"] else "")
-            res.diameters[key] = res.diameters.get(key, 0) + 1
-        for code in {item["code"] for item in hole["items"]}:
-            res.per_code[code] = res.per_code.get(code, 0) + 1
+            segment = hole["segments"][min(k, len(hole["segments"]) - 1)] if hole["segments"] else None
+            res.diameters[(round(item["diameter"], 3), layer_of.get(segment, ""))] += 1
+        res.per_code.update({item["code"] for item in hole["items"]})
     if duplicates:
         res.notes.append(f"{duplicates} circles drawn twice over another counted once")
     res.largest = max((dia for dia, _ in res.diameters), default=0.0)
@@ -208,13 +184,13 @@ def _groups(shapes: list, tol: float, by_radius: bool) -> List[list]:
     groups = []
     for s in shapes:
         cx, cy, r = s[1][:3]
-        for g in grid.near(cx, cy, r if by_radius else None):
+        for g in grid.near(cx, cy):
             g0 = groups[g][0][1]
             if math.hypot(g0[0] - cx, g0[1] - cy) <= tol and (not by_radius or abs(g0[2] - r) <= tol):
                 groups[g].append(s)
                 break
         else:
-            grid.add(len(groups), cx, cy, r if by_radius else None)
+            grid.add(len(groups), cx, cy)
             groups.append([s])
     return groups
 
@@ -222,15 +198,13 @@ def _groups(shapes: list, tol: float, by_radius: bool) -> List[list]:
 def _own(shape, segments: dict, holes: dict, b: _Builder) -> dict:
     """The segment (and hole) one of the converter's own entities belongs to, made when first met."""
     vek = shape[5]
-    seg = segments.get(vek["segment"])
     attributes = {n: t for n, t in vek["attributes"].items() if n not in (xdata.ARC, xdata.LAYER_NAME)}
+    seg = segments.get(vek["segment"])
     if seg is None:
         seg = segments[vek["segment"]] = b.segment(shape, vek["segment"] if vek["segment"] in b.own_ids else None)
-        seg["attributes"].update(attributes)
-    else:
-        # Every entity of a segment carries its attributes; one that lost some keeps the others'.
-        for number, text in attributes.items():
-            seg["attributes"].setdefault(number, text)
+    # Every entity of a segment carries its attributes; one that lost some keeps the others'.
+    for number, text in attributes.items():
+        seg["attributes"].setdefault(number, text)
     if vek["hole"] is not None:
         hole = holes.setdefault(vek["hole"], {"id": 0, "status": 0, "segments": [], "items": []})
         if seg["id"] not in hole["segments"]:

@@ -25,18 +25,10 @@ _ATTRIBUTE = re.compile(r"(-?[0-9]{1,10})(?:=(.*))?", re.S)
 
 def encode(text: str) -> str:
     """A text in ASCII for extended data: \\U+XXXX (UTF-16 units) for the rest and the backslash."""
-    out = []
-    for ch in text:
-        o = ord(ch)
-        if ch == "\\" or o >= 0x7F or o < 0x20:
-            if o > 0xFFFF:
-                o -= 0x10000
-                out.append(f"\\U+{0xD800 + (o >> 10):04X}\\U+{0xDC00 + (o & 0x3FF):04X}")
-            else:
-                out.append(f"\\U+{o:04X}")
-        else:
-            out.append(ch)
-    return "".join(out)
+    def units(m):
+        b = m.group().encode("utf-16-le", "surrogatepass")
+        return "".join(f"\\U+{int.from_bytes(b[k:k + 2], 'little'):04X}" for k in range(0, len(b), 2))
+    return re.sub(r"[^ -~]|\\", units, text)
 
 
 def decode(text: str) -> str:
@@ -79,25 +71,22 @@ def read_tags(tags) -> Optional[dict]:
         return None
     info = {"segment": int(ints[0]), "attributes": {}, "hole": None, "items": [], "status": 0}
     last = None
-    for t in tags:
-        text = str(t.value) if t.code == 1000 else None
-        if text is None:
-            continue
+    for text in (str(t.value) for t in tags if t.code == 1000):
         m = _ATTRIBUTE.fullmatch(text)
+        key, _, value = text.partition("=")
         if m and -2 ** 31 <= int(m.group(1)) < 2 ** 31:
             last = str(int(m.group(1)))
             info["attributes"][last] = None if m.group(2) is None else decode(m.group(2))
         elif text.startswith("~") and last is not None and info["attributes"].get(last) is not None:
             info["attributes"][last] += decode(text[1:])
-        elif text.startswith("hole="):
-            info["hole"] = _number(text[5:], int)
-        elif text.startswith("item="):
-            code, _, diameter = text[5:].partition(":")
-            code, diameter = _number(code, int), _number(diameter, float)
+        elif key == "hole":
+            info["hole"] = _number(value, int)
+        elif key == "item":
+            code, diameter = _number(value.partition(":")[0], int), _number(value.partition(":")[2], float)
             if code is not None and 0 <= code < 2 ** 32 and diameter is not None:
                 info["items"].append({"code": code, "diameter": diameter})
-        elif text.startswith("status="):
-            status = _number(text[7:], int)
+        elif key == "status":
+            status = _number(value, int)
             info["status"] = status if status is not None and -2 ** 31 <= status < 2 ** 31 else 0
     return info
 
