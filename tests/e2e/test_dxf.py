@@ -18,7 +18,7 @@ import vektest
 sys.path.insert(0, os.path.join(vektest.SOURCE, "tools", "dxf", "tests"))
 import plates  # noqa: E402
 from dxf_roundtrip_test import PLATE_CODES, rich_plate  # noqa: E402
-from dxftest import by_handle  # noqa: E402
+from dxftest import by_handle, entity_tags  # noqa: E402
 
 VEKDXF = os.path.join(vektest.SOURCE, "tools", "dxf", "vekdxf")
 BOLT = "8888=HexBolt1"
@@ -40,9 +40,11 @@ def entity_key(e):
         geo = (round(d.start.x, 6), round(d.start.y, 6), round(d.end.x, 6), round(d.end.y, 6))
     elif e.dxftype() == "CIRCLE":
         geo = (round(d.center.x, 6), round(d.center.y, 6), round(d.radius, 6))
-    else:
+    elif e.dxftype() == "ARC":
         geo = (round(d.center.x, 6), round(d.center.y, 6), round(d.radius, 6), round(d.start_angle % 360, 6),
                round(d.end_angle % 360, 6))
+    else:  # the drawing's own entities, written back as they were
+        geo = tuple(entity_tags(e))
     return (e.dxftype(), d.layer, d.color, d.linetype, geo, tags)
 
 
@@ -144,6 +146,23 @@ class DxfThroughTheModuleTest(vektest.WineTestCase):
         self.assertEqual(sum(1 for e in doc.modelspace() if e.has_xdata("VEK") and any(
             t.value == BOLT for t in e.get_xdata("VEK"))), 14 * 7)
         self.assertTrue(re.search(r"code +holes\n +0 +16\n +404 +8\n +405 +6\n +451 +1\n +452 +1\n", log), log)
+        self.assertIn("\nhex bolts (codes 401-450): 14 coded holes\nscrew plugs (codes 451-499): 2 coded holes\n", log)
+
+    def test_try_says_why_coded_holes_got_no_symbol(self):
+        doc = ezdxf.new("R2010")
+        doc.header["$INSUNITS"] = 4
+        for x, r in ((0, 1.0), (20, 1.25), (40, 3.3)):
+            doc.modelspace().add_circle((x, 0), r)
+        doc.saveas(self.path("small.dxf"))
+        out = tempfile.mkdtemp(dir=self.tmp)
+        proc = subprocess.run([os.path.join(vektest.SOURCE, "tools", "try"), os.path.dirname(vektest.APP), out,
+                               self.path("small.dxf"), "--default-code", "401"], stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=300)
+        log = proc.stdout.decode("utf-8", "replace")
+        self.assertEqual(proc.returncode, 0, log)
+        self.assertIn("-.육각볼트 작성수량 : 1\n", log)
+        self.assertIn("\nhex bolts (codes 401-450): 3 coded holes, 2 of them smaller than every row of Vortane1.txt "
+                      "(the first is 3 mm): no symbol for them\nscrew plugs (codes 451-499): 0 coded holes\n", log)
 
 
 if __name__ == "__main__":
