@@ -1,4 +1,6 @@
 """A drawing (host JSON) to DXF: onto the DXF it came from, or from the model alone (R2004, mm)."""
+import codecs
+import collections
 import io
 import math
 from typing import Dict, List, Tuple
@@ -7,6 +9,17 @@ from . import palette, xdata
 from .drawing import CIRCLE, LINE, MAX_ID
 
 Written = Tuple[bytes, Dict[str, int], List[str]]  # the file's bytes, entities by kind, notes
+
+
+def _escaped(e: UnicodeEncodeError):
+    """What the file's code page cannot hold, as \\U+XXXX (capitals: ezdxf's readers take no others)."""
+    text = e.object[e.start:e.end]
+    if all("\udc80" <= c <= "\udcff" for c in text):  # bytes that were no character when read
+        return codecs.lookup_error("surrogateescape")(e)
+    return xdata.encode(text), e.end
+
+
+codecs.register_error("vekdxf", _escaped)
 
 
 def _layer_names(drawing: dict) -> Dict[int, str]:
@@ -96,10 +109,24 @@ class _Writer:
     def result(self, binary: bool = False) -> Written:
         notes = [f"{self.skipped} figures left out (neither a line nor a circle of positive radius)"] * bool(
             self.skipped)
-        stream = io.BytesIO() if binary else io.StringIO()
-        self.doc.write(stream, fmt="bin" if binary else "asc")
+        for attempt in (1, 2):
+            stream = io.BytesIO() if binary else io.StringIO()
+            try:
+                self.doc.write(stream, fmt="bin" if binary else "asc")
+                break
+            except Exception:
+                if attempt == 2:
+                    raise
+                # What the DXF library cannot write as it read it (a table without a handle, an ellipse of
+                # ratio 0), it mends in an audit.
+                kinds = collections.Counter(e.dxftype() for block in self.doc.blocks for e in block)
+                fixes = self.doc.audit().fixes
+                lost = kinds - collections.Counter(e.dxftype() for block in self.doc.blocks for e in block)
+                notes.append(f"the DXF library could not write {len(fixes)} things as they were and mended them ("
+                             + "; ".join(sorted({" ".join(f.message.split())[:60] for f in fixes})[:3]) + ")"
+                             + "".join(f"; removed {n} {kind}" for kind, n in sorted(lost.items())))
         data = stream.getvalue()
-        return data if binary else data.encode(self.doc.output_encoding, errors="dxfreplace"), self.counts, notes
+        return data if binary else data.encode(self.doc.output_encoding, errors="vekdxf"), self.counts, notes
 
 
 def write_model(drawing: dict) -> Written:
