@@ -200,18 +200,16 @@ class Importer:
         """Layer name, host colour and host line type of a shape in world space."""
         key = shape[2:5]
         if key not in self.pens:
-            try:
-                entry = self.doc.layers.get(shape[2])
-            except Exception:
-                entry = None
-            layer_color = (TRUE_COLOR + (entry.dxf.true_color & 0xFFFFFF) if entry.dxf.hasattr("true_color")
-                           else abs(entry.dxf.get("color", 7))) if entry is not None else 7
-            c = layer_color if shape[3] == 256 else 7 if shape[3] == 0 else shape[3]
+            ld = self.doc.layers.get(shape[2]).dxf if shape[2] in self.doc.layers else None
+            color = (TRUE_COLOR + (ld.true_color & 0xFFFFFF) if ld.hasattr("true_color") else abs(ld.get("color", 7))
+                     ) if ld else 7
+            linetype = (ld.get("linetype", "") if ld else "") or "CONTINUOUS"
+            c = color if shape[3] == 256 else 7 if shape[3] == 0 else shape[3]
             rgb = ((c >> 16) & 255, (c >> 8) & 255, c & 255) if c >= TRUE_COLOR else palette.aci_rgb(c)
-            lt = (entry.dxf.get("linetype", "") if entry is not None else "") if shape[4] == "BYLAYER" else shape[4]
             # Names are \U+XXXX-escaped in files before R2007; the host's texts end at a NUL.
             self.pens[key] = (xdata.clean(xdata.decode(shape[2]) if "\\U+" in shape[2] else shape[2]) or "0",
-                              palette.nearest_host_color(rgb), palette.host_line_type(lt or "CONTINUOUS"))
+                              palette.nearest_host_color(rgb),
+                              palette.host_line_type(linetype if shape[4] == "BYLAYER" else shape[4]))
         values = [v for p in shape[1] for v in p] if shape[0] == "lines" else shape[1]
         if not all(abs(v) <= 1e300 for v in values):
             raise BadInput(f"{shape[6]}: a coordinate out of range ({next(v for v in values if not abs(v) <= 1e300)!r})")

@@ -19,6 +19,9 @@ _SUBCLASSES = {"LWPOLYLINE": "AcDbPolyline", "ELLIPSE": "AcDbEllipse", "SPLINE":
 _COMMON = frozenset((5, 330, 360, 8, 6, 62, 67, 370, 420, 430, 440, 48, 60, 347, 390, 284, 102))
 _SUB_ENTITIES = frozenset(("VERTEX", "ATTRIB", "SEQEND"))
 Tick = Callable[[str, int, int], None]
+_PARTS = {"block": "blocks", "table": "tables", "layout": "layouts", "object": "objects", "dictionary": "objects",
+          "header": "header", "viewport": "VIEWPORT entities", "insert": "INSERT entities", "dimension": "DIMENSION"
+          " entities", "polyline": "POLYLINE entities", "hatch": "HATCH entities", "mtext": "MTEXT entities"}
 
 
 class BadInput(Exception):
@@ -205,18 +208,12 @@ def _plain(e: BaseException) -> str:
     from ezdxf.lldxf.const import DXFStructureError
     if isinstance(e, DXFStructureError) and "line" in str(e):
         return " ".join(str(e).replace("DXFStructureError:", "").split()).rstrip(".").lower()
-    where = "its structure is"
-    parts = (("block", "its blocks are"), ("table", "its tables are"), ("layout", "its layouts are"),
-             ("objects", "its objects are"), ("dictionary", "its objects are"), ("header", "its header is"))
-    for frame in reversed(traceback.extract_tb(e.__traceback__)):  # innermost first
-        folder, _, file = frame.filename.rpartition("/")
-        found = [text for part, text in parts if part in file]
-        if "ezdxf" in folder and (found or folder.endswith("entities") and not file.startswith(("dxf", "factory"))):
-            where = found[0] if found else f"its {file[:-3].upper()} entities are"
-            break
-    if isinstance(e, KeyError):
-        return where.replace(" is", " refers").replace(" are", " refer") + " to an object the file does not hold"
-    return f"{where} broken in a way the DXF library cannot read"
+    # Which part: the innermost of the library's modules that read one (its blocks, tables, layouts, ...).
+    files = [f.filename.rpartition("/")[2][:-3] for f in traceback.extract_tb(e.__traceback__) if "ezdxf" in f.filename]
+    part = next((f for f in reversed(files) if f.rstrip("s") in _PARTS), "structure")
+    where = f"its {_PARTS.get(part.rstrip('s'), part)}"
+    return f"{where} name an object the file does not hold" if isinstance(e, KeyError) else \
+        f"the DXF library cannot read {where}"
 
 
 def _lines(data: bytes, encoding: str, fixes: List[str]) -> List[str]:
