@@ -454,14 +454,17 @@ class TableTest(ImportTestCase):
         for x in (300, 400):
             msp.add_circle((x, 100), 5, dxfattribs={"layer": "HOLES"})
         msp.add_circle((500, 100), 90, dxfattribs={"layer": "OUTLINE"})
+        for r in (5, 10):  # two circles of one code: the hole counts once under it
+            msp.add_circle((600, 100), r, dxfattribs={"layer": "HOLES"})
         drawing, run = self.convert(doc, "--code", "HOLES=401", "--code", "OUTLINE=0")
         rows = re.findall(r"\n +([0-9.]+) +([0-9]+) +([A-Z]+)(?=\n)", run.stdout)
-        self.assertEqual(rows, [("10", "2", "HOLES"), ("150", "1", "HOLES"), ("180", "2", "OUTLINE")])
+        self.assertEqual(rows, [("10", "3", "HOLES"), ("20", "1", "HOLES"), ("150", "1", "HOLES"),
+                                ("180", "2", "OUTLINE")])
         per_code = dict(re.findall(r"\n +([0-9]+) +([0-9]+)(?=\n)", run.stdout.split(" code ")[1]))
-        self.assertEqual(per_code, {"0": "2", "401": "3"})
-        self.assertIn("\n               holes        4  (1 with more than one code, counted under each)\n",
+        self.assertEqual(per_code, {"0": "2", "401": "4"})
+        self.assertIn("\n               holes        5  (1 with more than one code, counted under each)\n",
                       run.stdout)
-        self.assertEqual(len(drawing["holes"]), 4)
+        self.assertEqual(len(drawing["holes"]), 5)
         self.assertEqual(sum(map(int, per_code.values())) - 1, len(drawing["holes"]))
 
 
