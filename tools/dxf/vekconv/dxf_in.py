@@ -15,7 +15,7 @@ MAX_BLOCK_DEPTH = 32
 MAX_BULGE = 1e8
 MAX_SPLINE_POINTS = 4096
 TRUE_COLOR = 1 << 24  # colours from here on are 0xRRGGBB + TRUE_COLOR, below it ACI numbers
-# A shape: (kind, data, layer, colour, line type, the converter's own extended data, entity).
+# A shape: (kind, data, layer, colour, line type, the converter's own extended data, the entity).
 # kind "circle": (cx, cy, r); "arc": (cx, cy, r, a0, a1) in degrees; "lines": [(x, y), ...].
 Shape = tuple
 
@@ -147,8 +147,7 @@ class Importer:
             left[f"{kind} with data it cannot be drawn from"] += 1
             return
         self._take(_figures(shapes))
-        attrs = self._pen(e) + (xdata.read_tags(e.get_xdata(xdata.APP)) if own and e.has_xdata(xdata.APP) else None,
-                                self._what(e))
+        attrs = self._pen(e) + (xdata.read_tags(e.get_xdata(xdata.APP)) if own and e.has_xdata(xdata.APP) else None, e)
         out.extend(shape + attrs for shape in shapes)
 
     def _insert(self, e, chain: tuple, out: list, left: collections.Counter) -> None:
@@ -212,7 +211,8 @@ class Importer:
                               palette.host_line_type(linetype if shape[4] == "BYLAYER" else shape[4]))
         values = [v for p in shape[1] for v in p] if shape[0] == "lines" else shape[1]
         if not all(abs(v) <= 1e300 for v in values):
-            raise BadInput(f"{shape[6]}: a coordinate out of range ({next(v for v in values if not abs(v) <= 1e300)!r})")
+            raise BadInput(f"{self._what(shape[6])}: a coordinate out of range "
+                           f"({next(v for v in values if not abs(v) <= 1e300)!r})")
         return shape[:2] + self.pens[key] + shape[5:]
 
     # Entities, each to shapes in its block's (or the drawing's) units.

@@ -5,7 +5,6 @@ before gets a new one instead of being dropped."""
 import collections
 import itertools
 import re
-import traceback
 from typing import Callable, List, Optional, Tuple
 
 BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
@@ -53,29 +52,28 @@ class _Mender:
 
     def run(self) -> List[Tuple[int, str]]:
         lines, out, counts = self.lines, self.out, self.counts
-        append, seen, n, i = out.append, set(), len(lines), 0
-        while i + 1 < n:
-            if not i & 0x3FFFF:
-                self.tick("reading", i, n)
+        append, seen, n = out.append, set(), len(lines)
+        for k, (raw, value) in enumerate(zip(itertools.islice(lines, 0, None, 2), itertools.islice(lines, 1, None, 2))):
+            if not k & 0x1FFFF:
+                self.tick("reading", 2 * k, n)
             try:
-                code = int(lines[i])
+                code = int(raw)
             except ValueError:
                 counts["bad"] += 1
-                i += 2
                 continue
-            value = lines[i + 1]
-            i += 2
             if code in _NAMES:
                 v = value.rstrip(" \t")
-                counts["blanks"] += v != value
+                if v != value:
+                    counts["blanks"] += 1
                 if code == 0:
                     u = v.strip().upper()
-                    counts["lower"] += u != v.strip()
-                    if not self.structure(u, i):
+                    if u != v.strip():
+                        counts["lower"] += 1
+                    if not self.structure(u, 2 * k + 2):
                         continue
                     if u == "EOF":
                         append((0, "EOF"))
-                        if any(line.strip(" \t\r\x00\x1a") for line in itertools.islice(lines, i, None)):
+                        if any(line.strip(" \t\r\x00\x1a") for line in itertools.islice(lines, 2 * k + 2, None)):
                             self.fixes.append("data after EOF ignored")
                         break
                     v = u
@@ -85,11 +83,12 @@ class _Mender:
                     self.section = v
                 value = v
             elif code == 5 or code == 105:
-                counts["repeated"] += value in seen
+                if value in seen:
+                    counts["repeated"] += 1
                 seen.add(value)
             append((code, value))
         else:
-            self.cut(i < n and lines[i].strip() == "0")
+            self.cut(n % 2 == 1 and lines[-1].strip() == "0")
         self.report()
         return out
 
@@ -205,6 +204,7 @@ def _rehandle(doc) -> int:
 
 def _plain(e: BaseException) -> str:
     """What the DXF library found wrong, in the user's words: never the library's exception text."""
+    import traceback
     from ezdxf.lldxf.const import DXFStructureError
     if isinstance(e, DXFStructureError) and "line" in str(e):
         return " ".join(str(e).replace("DXFStructureError:", "").split()).rstrip(".").lower()
