@@ -245,11 +245,11 @@ def to_dxf(args: List[str]) -> int:
         progress = Progress(os.path.basename(inp), sys.stderr)
         try:
             doc, _ = load(source[0], progress)
+            data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
         except BadInput as e:
-            raise Failure(f"{inp}: its DXF cannot be read again: {e}") from None
+            raise Failure(f"{inp}: its DXF: {e}") from None
         finally:
             progress.close()
-        data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
     write_output(out, data)
     print(f"{out}: {counts['LINE']} lines, {counts['CIRCLE']} circles, {counts['ARC']} arcs"
           + ("" if source is None else " added to the drawing it came from"))

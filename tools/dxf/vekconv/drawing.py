@@ -128,6 +128,7 @@ class _Checker:
         return v
 
     def value(self, v, path: str, kind: str):
+        """One field's value checked by its kind (_FIELDS), in the form the drawing keeps."""
         word, _, rest = kind.partition(" ")
         if word in _ARRAYS or word in ("references", "created"):
             if not isinstance(v, list):
@@ -140,24 +141,17 @@ class _Checker:
                 _fail(path, "two integers, the arguments the segment was created with")
             self.refs += [(_path(path, i), sid, self.hole) for i, sid in enumerate(values) if word == "references"]
             return values
+        if word == "id" and _int(v, path, 1, MAX_ID, _ID) in self.ids[rest]:
+            _fail(path, f"another {rest} has the id {int(v)}")
+        if word == "fault" and v is not None and v not in rest.split():
+            _fail(path, 'expected null, "{}" or "{}"'.format(*rest.split()))
+        if word == "number" and type(v) is not float:
+            _fail(path, "expected a number")
         if word == "id":
-            value = _int(v, path, 1, MAX_ID, _ID)
-            if value in self.ids[rest]:
-                _fail(path, f"another {rest} has the id {value}")
-            self.ids[rest].add(value)
-            return value
-        if word == "fault":
-            first, second = rest.split()
-            if v is not None and v not in (first, second):
-                _fail(path, f'expected null, "{first}" or "{second}"')
-            return v
-        if word == "attributes":
-            return _attributes(v, path)
-        if word == "number":
-            if type(v) is not float:
-                _fail(path, "expected a number")
-            return v
-        return _int(v, path, *((0, UINT32_MAX, "a code from 0 to 4294967295") if word == "code" else ()))
+            self.ids[rest].add(int(v))
+        return v if word in ("fault", "number") else _attributes(v, path) if word == "attributes" else \
+            _int(v, path, *((0, UINT32_MAX, "a code from 0 to 4294967295") if word == "code" else
+                            (1, MAX_ID, _ID) if word == "id" else ()))
 
     def drawing(self, v) -> dict:
         self.object(v, "", "the drawing")
@@ -189,13 +183,11 @@ def _attributes(v, path: str) -> dict:
 
 def read_drawing(data: bytes) -> dict:
     """The drawing in a drawing file's bytes, or DrawingError: a file the host refuses is refused."""
-    if data[:3] == b"\xef\xbb\xbf":
-        data = data[3:]
+    data = data[3:] if data[:3] == b"\xef\xbb\xbf" else data
     try:
         text = data.decode("utf-8")
     except UnicodeDecodeError as e:
-        line = data.count(b"\n", 0, e.start) + 1
-        raise DrawingError(f"{line}: the text is not valid UTF-8") from None
+        raise DrawingError(f"{data.count(10, 0, e.start) + 1}: the text is not valid UTF-8") from None
     try:
         root = json.loads(text, object_pairs_hook=_pairs, parse_constant=_constant, parse_float=_number,
                           parse_int=_number)

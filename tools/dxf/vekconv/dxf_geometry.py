@@ -9,21 +9,15 @@ CURVE_TOLERANCE = 0.01  # mm between a curve and its lines
 
 def arc_data(cx: float, cy: float, r: float, a0: float, a1: float) -> Tuple[float, float, float, float, float]:
     """An arc from a0 to a1 degrees, counter-clockwise: a0 in [0, 360), a1 above it by at most a turn."""
-    a0 %= 360.0
-    sweep = (a1 - a0) % 360.0
-    if sweep <= 1e-12:
-        sweep = 360.0
-    return (cx, cy, r, a0, a0 + sweep)
+    a0, sweep = a0 % 360.0, (a1 - a0) % 360.0
+    return (cx, cy, r, a0, a0 + (sweep if sweep > 1e-12 else 360.0))
 
 
 def bulge_arc(p, q, b: float) -> Tuple[float, float, float, float, float]:
     """Centre, radius, start angle (radians) and signed sweep of a bulge segment."""
     dx, dy = q[0] - p[0], q[1] - p[1]
-    c = math.hypot(dx, dy)
-    h = (c / 2.0) * (1.0 - b * b) / (2.0 * b)
-    ux, uy = dx / c, dy / c
-    cx = (p[0] + q[0]) / 2.0 - uy * h
-    cy = (p[1] + q[1]) / 2.0 + ux * h
+    h = (1.0 - b * b) / (4.0 * b)  # the centre's distance from the chord's middle, in chords
+    cx, cy = (p[0] + q[0]) / 2.0 - dy * h, (p[1] + q[1]) / 2.0 + dx * h
     return cx, cy, math.hypot(p[0] - cx, p[1] - cy), math.atan2(p[1] - cy, p[0] - cx), 4.0 * math.atan(b)
 
 
@@ -31,19 +25,13 @@ def bulge_circle(vertices, closed: bool, tol: float) -> Optional[Tuple[float, fl
     """The circle a closed polyline of bulge arcs draws, or None."""
     if not closed or len(vertices) < 2:
         return None
-    arcs = []
-    for i, (p, b) in enumerate(vertices):
-        q = vertices[(i + 1) % len(vertices)][0]
-        if b == 0 or p == q:
-            return None
-        arcs.append(bulge_arc(p, q, b))
+    ends = [(p, b, vertices[(i + 1) % len(vertices)][0]) for i, (p, b) in enumerate(vertices)]
+    if any(b == 0 or p == q for p, b, q in ends):
+        return None
+    arcs = [bulge_arc(p, q, b) for p, b, q in ends]
     cx, cy, r = arcs[0][:3]
-    total = 0.0
-    for ax, ay, ar, _, sweep in arcs:
-        if math.hypot(ax - cx, ay - cy) > tol or abs(ar - r) > tol or (sweep > 0) != (arcs[0][4] > 0):
-            return None
-        total += sweep
-    if abs(abs(total) - math.tau) > 1e-9 * math.tau:
+    if any(math.hypot(ax - cx, ay - cy) > tol or abs(ar - r) > tol or (sweep > 0) != (arcs[0][4] > 0)
+           for ax, ay, ar, _, sweep in arcs) or abs(abs(sum(a[4] for a in arcs)) - math.tau) > 1e-9 * math.tau:
         return None
     return (cx, cy, r)
 

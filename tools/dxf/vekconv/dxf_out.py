@@ -7,6 +7,7 @@ from typing import Dict, List, Tuple
 
 from . import palette, xdata
 from .drawing import CIRCLE, LINE, MAX_ID
+from .dxf_read import BadInput
 
 Written = Tuple[bytes, Dict[str, int], List[str]]  # the file's bytes, entities by kind, notes
 
@@ -116,7 +117,8 @@ class _Writer:
                 break
             except Exception:
                 if attempt == 2:
-                    raise
+                    raise BadInput("the DXF library cannot write it back even mended: give --model to write "
+                                   "the drawing from the model alone") from None
                 # What the DXF library cannot write as it read it (a table without a handle, an ellipse of
                 # ratio 0), it mends in an audit.
                 kinds = collections.Counter(e.dxftype() for block in self.doc.blocks for e in block)

@@ -64,14 +64,13 @@ def _numbers(shapes, options: Options) -> Dict[str, int]:
     taken = set(number_of.values())
     free = (n for n in itertools.count(1) if n not in taken)
     number_of.update([(key, next(free)) for key in used if key not in number_of])
-    seen = set()
-    for rule in (r for r in options.rules if r[0] == "layer"):
-        if rule[1].upper() not in used:
-            raise BadInput(f'--code {rule[1]}={rule[2]}: the drawing has no layer "{rule[1]}" with figures '
+    rules = [r for r in options.rules if r[0] == "layer"]
+    for k, (_, name, code) in enumerate(rules):
+        if name.upper() not in used:
+            raise BadInput(f'--code {name}={code}: the drawing has no layer "{name}" with figures '
                            f"(layers: {', '.join(used.values()) or 'none'})")
-        if rule[1].upper() in seen:
-            raise BadInput(f'--code: layer "{rule[1]}" is given twice')
-        seen.add(rule[1].upper())
+        if name.upper() in (r[1].upper() for r in rules[:k]):
+            raise BadInput(f'--code: layer "{name}" is given twice')
     return number_of
 
 

@@ -48,19 +48,10 @@ def attribute_groups(attributes: Dict[str, Optional[str]]) -> List[str]:
     """A segment's attributes as extended data texts, in number order, long ones in pieces."""
     groups = []
     for number, text in sorted(attributes.items(), key=lambda a: int(a[0])):
-        if text is None:
-            groups.append(number)
-            continue
-        pieces, current = [], ""
-        for ch in text:
-            e = encode(ch)
-            if len(current) + len(e) > _CHUNK:
-                pieces.append(current)
-                current = ""
-            current += e
-        pieces.append(current)
-        groups.append(f"{number}={pieces[0]}")
-        groups.extend("~" + piece for piece in pieces[1:])
+        pieces = [""]
+        for e in map(encode, text or ""):  # escapes kept whole
+            pieces[-1:] = [pieces[-1], e] if len(pieces[-1]) + len(e) > _CHUNK else [pieces[-1] + e]
+        groups += [number] if text is None else [f"{number}={pieces[0]}"] + ["~" + piece for piece in pieces[1:]]
     return groups
 
 
@@ -70,15 +61,15 @@ def read_tags(tags) -> Optional[dict]:
     if len(ints) < 2:
         return None
     info = {"segment": int(ints[0]), "attributes": {}, "hole": None, "items": [], "status": 0}
-    last = None
+    last, attributes = None, info["attributes"]
     for text in (str(t.value) for t in tags if t.code == 1000):
         m = _ATTRIBUTE.fullmatch(text)
         key, _, value = text.partition("=")
         if m and -2 ** 31 <= int(m.group(1)) < 2 ** 31:
             last = str(int(m.group(1)))
-            info["attributes"][last] = None if m.group(2) is None else decode(m.group(2))
-        elif text.startswith("~") and last is not None and info["attributes"].get(last) is not None:
-            info["attributes"][last] += decode(text[1:])
+            attributes[last] = None if m.group(2) is None else decode(m.group(2))
+        elif text.startswith("~") and attributes.get(last) is not None:
+            attributes[last] += decode(text[1:])
         elif key == "hole":
             info["hole"] = _number(value, int)
         elif key == "item":
@@ -86,17 +77,17 @@ def read_tags(tags) -> Optional[dict]:
             if code is not None and 0 <= code < 2 ** 32 and diameter is not None:
                 info["items"].append({"code": code, "diameter": diameter})
         elif key == "status":
-            status = _number(value, int)
-            info["status"] = status if status is not None and -2 ** 31 <= status < 2 ** 31 else 0
+            info["status"] = _number(value, int, 2 ** 31) or 0
     return info
 
 
-def _number(text: str, kind):
+def _number(text: str, kind, limit: float = math.inf):
+    """A number of the kind the text holds, finite and within the limit either way; else None."""
     try:
         value = kind(text)
     except ValueError:
         return None
-    return value if math.isfinite(value) else None
+    return value if math.isfinite(value) and -limit <= value < limit else None
 
 
 def arc_text(cx: float, cy: float, r: float, a0: float, a1: float) -> str:
@@ -105,10 +96,5 @@ def arc_text(cx: float, cy: float, r: float, a0: float, a1: float) -> str:
 
 def parse_arc(text: Optional[str]) -> Optional[List[float]]:
     """The arc an attribute ARC text names, or None when it names none."""
-    try:
-        values = [float(x) for x in (text or "").split()]
-    except ValueError:
-        return None
-    if len(values) != 5 or not all(math.isfinite(v) for v in values) or values[2] <= 0:
-        return None
-    return values
+    values = [_number(x, float) for x in (text or "").split()]
+    return values if len(values) == 5 and None not in values and values[2] > 0 else None
