@@ -550,8 +550,8 @@ class ProgressTest(ImportTestCase):
 
     def test_a_long_run_shows_where_it_is_on_a_terminal_and_clears_the_line(self):
         shown = self.run_on(self.Terminal())
-        steps = re.findall(r"\rvekdxf: big\.dxf: ([a-z]+) ([0-9]+)% \(([0-9,]+) of ([0-9,]+)\)", shown)
-        self.assertEqual({step[0] for step in steps}, {"reading", "loading", "converting"}, shown)
+        steps = re.findall(r"\rvekdxf: big\.dxf: ([a-z ]+) ([0-9]+)% \(([0-9,]+) of ([0-9,]+)\), [0-9]+ s", shown)
+        self.assertEqual({step[0] for step in steps}, {"reading", "loading", "converting", "finding holes"}, shown)
         self.assertTrue(all(0 <= int(p) <= 100 for _, p, _, _ in steps))
         # The line is blanked before the notes, which stay lines of their own.
         before, notes = shown.rsplit("\r", 1)

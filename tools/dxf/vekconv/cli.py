@@ -3,6 +3,7 @@ import hashlib
 import os
 import re
 import sys
+import threading
 import time
 from typing import Dict, List, Optional, TextIO, Tuple
 
@@ -20,28 +21,46 @@ class Failure(Exception):
 
 class Progress:
     """Where a long conversion is, on one line of the terminal once it has run PROGRESS_AFTER
-    seconds; nothing when stderr is not a terminal."""
+    seconds, with the seconds it has run (kept up while the DXF library works); nothing when
+    stderr is not a terminal."""
 
     def __init__(self, name: str, stream: TextIO):
         self.name, self.stream, self.on = name, stream, stream.isatty()
         self.start = self.last = time.monotonic()
-        self.width, self.stage = 0, ""
+        self.width, self.stage, self.state = 0, "", None
+        self.lock, self.done = threading.Lock(), threading.Event()
+        if self.on:
+            threading.Thread(target=self._keep_up, daemon=True).start()
 
     def __call__(self, stage: str, done: int, total: int) -> None:
+        self.state = (stage, done, total)
+        if self.on and (stage != self.stage or time.monotonic() - self.last >= 0.1):
+            self._show()
+
+    def _keep_up(self) -> None:
+        while not self.done.wait(0.5):
+            self._show()
+
+    def _show(self) -> None:
         now = time.monotonic()
-        if not self.on or now - self.start < PROGRESS_AFTER or stage == self.stage and now - self.last < 0.1:
-            return
-        self.last, self.stage = now, stage
-        text = f"vekdxf: {self.name}: {stage} {100 * done // max(total, 1)}% ({done:,} of {total:,})"
-        self.stream.write("\r" + text.ljust(self.width))
-        self.stream.flush()
-        self.width = len(text)
+        with self.lock:
+            if self.state is None or now - self.start < PROGRESS_AFTER or self.done.is_set():
+                return
+            stage, done, total = self.state
+            self.last, self.stage = now, stage
+            text = (f"vekdxf: {self.name}: {stage} {100 * done // max(total, 1)}% ({done:,} of {total:,}), "
+                    f"{now - self.start:.0f} s")
+            self.stream.write("\r" + text.ljust(self.width))
+            self.stream.flush()
+            self.width = len(text)
 
     def close(self) -> None:
-        if self.width:
-            self.stream.write("\r" + " " * self.width + "\r")
-            self.stream.flush()
-            self.width = 0
+        with self.lock:
+            self.done.set()
+            if self.width:
+                self.stream.write("\r" + " " * self.width + "\r")
+                self.stream.flush()
+                self.width = 0
 
 
 def read_input(path: str, what: str = "cannot open") -> bytes:
@@ -164,6 +183,7 @@ def from_dxf(args: List[str]) -> int:
         doc, fixes = load(data, progress)
         scale, units, from_file, notes = dxf_in.units(doc, options.units)
         imp = dxf_in.Importer(doc, scale, options.tolerance, progress).run()
+        progress("finding holes", len(imp.shapes), len(imp.shapes))
         res = holes.convert(imp.shapes, options)
     except BadInput as e:
         raise Failure(f"{inp}: {e}") from None
