@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """from-dxf against the floor: a minimal ezdxf script that reads the same file and lists its circles.
 
-    /usr/bin/python3 bench/dxf_bench.py [--repetitions N] [--profile]
+    /usr/bin/python3 bench/dxf_bench.py [--repetitions N] [--profile] [--vekdxf PATH]
 
 Two drawings written here with ezdxf: a plate of about 2 MB (counterbored holes as circles, as
 blocks and as pairs of arcs, centre lines, texts) and a file of one circle. Each repetition runs
@@ -76,6 +76,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--repetitions", type=int, default=15)
     parser.add_argument("--profile", action="store_true")
+    parser.add_argument("--vekdxf", default=VEKDXF, help="the converter to time (another version, to compare)")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="dxf-bench-") as tmp:
         floor = os.path.join(tmp, "floor.py")
@@ -87,7 +88,7 @@ def main() -> int:
         doc.saveas(files["tiny"])
         plate(files["2 MB plate"], 2_000_000)
         if args.profile:
-            subprocess.run([sys.executable, "-m", "cProfile", "-s", "cumulative", VEKDXF, "from-dxf",
+            subprocess.run([sys.executable, "-m", "cProfile", "-s", "cumulative", args.vekdxf, "from-dxf",
                             files["2 MB plate"], os.path.join(tmp, "p.json"), "--default-code", "1"])
             return 0
         out = os.path.join(tmp, "out.json")
@@ -99,7 +100,7 @@ def main() -> int:
             ratios, ours, base = [], [], []
             for k in range(args.repetitions):
                 runs = [("floor", [sys.executable, floor, path]),
-                        ("ours", [VEKDXF, "from-dxf", path, out, "--default-code", "1"])]
+                        ("ours", [args.vekdxf, "from-dxf", path, out, "--default-code", "1"])]
                 got = dict((label, timed(command)) for label, command in (runs if k % 2 else runs[::-1]))
                 ours.append(got["ours"])
                 base.append(got["floor"])

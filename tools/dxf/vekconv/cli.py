@@ -63,7 +63,7 @@ class Progress:
                 self.width = 0
 
 
-def read_input(path: str, what: str = "cannot open") -> bytes:
+def read_input(path: str) -> bytes:
     """The bytes of an input file, or Failure saying why not."""
     if os.path.isdir(path):
         raise Failure(f"{path}: is a folder, not a file")
@@ -71,7 +71,7 @@ def read_input(path: str, what: str = "cannot open") -> bytes:
         with open(path, "rb") as f:
             return f.read()
     except OSError as e:
-        raise Failure(f"{path}: {what}: {e.strerror}") from None
+        raise Failure(f"{path}: cannot open: {e.strerror}") from None
 
 
 def check_output(inp: str, out: str) -> None:
@@ -163,10 +163,10 @@ def from_dxf(args: List[str]) -> int:
     options = holes.Options()
     try:
         options.rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
-        if "--default-code" in given:
-            options.default_code = holes.parse_code(given["--default-code"][-1], "--default-code")
-        if "--units" in given:
-            options.units = dxf_in.parse_units(given["--units"][-1])
+        for value in given.get("--default-code", []):
+            options.default_code = holes.parse_code(value, "--default-code")
+        for value in given.get("--units", []):
+            options.units = dxf_in.parse_units(value)
     except BadInput as e:
         raise Failure(str(e)) from None
     for value in given.get("--tolerance", []):
