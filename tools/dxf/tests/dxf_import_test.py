@@ -237,6 +237,12 @@ class UnitsTest(ImportTestCase):
                 self.assertIn(f"$INSUNITS {insunits})", run.stdout)
 
     def test_unknown_or_missing_units_are_millimetres_with_a_note_and_units_override(self):
+        dxf = self.path("bare.dxf")
+        with open(dxf, "w") as f:  # no HEADER at all, as old writers and hand-made files have it
+            f.write("0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n1\n20\n2\n40\n0.5\n0\nENDSEC\n0\nEOF\n")
+        drawing, run = self.convert_file(dxf)
+        self.assertEqual(holes_of(drawing)[0][:3], (1.0, 2.0, [1.0]))
+        self.assertIn("the file gives no drawing units; taken as millimetres", run.stderr)
         for insunits in (None, 0, 99):
             with self.subTest(insunits=insunits):
                 drawing, run = self.convert(self.plate(insunits))

@@ -48,6 +48,7 @@ class _Mender:
         self.fixes: List[str] = []
         self.section = ""
         self.table = self.block = self.newer = self.marked = False
+        self.variables = set()  # the header variables the file gives
         self.last0 = self.entity = self.complex = -1  # where the latest 0 tag, entity, POLYLINE or INSERT starts
 
     def run(self) -> List[Tuple[int, str]]:
@@ -79,6 +80,8 @@ class _Mender:
                     v = u
                 elif code == 100:
                     self.marked = True
+                elif code == 9:
+                    self.variables.add(v)
                 elif code == 2 and self.section == "?":
                     self.section = v
                 value = v
@@ -261,6 +264,10 @@ def load(data: bytes, tick: Optional[Tick] = None):
                 moved = _rehandle(doc) if mender.counts["repeated"] else 0
             except Exception as normal:
                 doc, moved = _recover(pairs, encoding, normal, fixes), 0
+            # The loader fills in a header the file lacks: the units are the file's or none.
+            for name in ("$INSUNITS", "$MEASUREMENT"):
+                if name not in mender.variables and name in doc.header:
+                    del doc.header[name]
     except MemoryError:
         raise BadInput("not enough memory to read the DXF") from None
     except RecursionError:
