@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -346,8 +347,17 @@ struct Drawing {
 // Reads a drawing file; on a fault returns nullopt and sets error to one
 // line naming the field and the line of the file.
 std::optional<Drawing> ParseDrawing(std::string_view json, std::string& error);
+
+// Where a writer's text goes, in order, a piece of about 64 KiB at a time:
+// no whole document is held. false refuses the piece and ends the writing.
+using TextSink = std::function<bool(std::string_view piece)>;
+
+// The result file; false when the sink refused a piece.
+bool WriteDrawingJson(const Drawing& drawing, const TextSink& sink);
+// The picture; before: the drawing as loaded, shown faintly under the result when given.
+bool WriteDrawingSvg(const Drawing& drawing, const Drawing* before, const TextSink& sink);
+// The same texts whole, for small drawings.
 std::string WriteDrawingJson(const Drawing& drawing);
-// before: the drawing as loaded, shown faintly under the result when given.
 std::string WriteDrawingSvg(const Drawing& drawing, const Drawing* before = nullptr);
 
 // Display colour of a host colour number (the module's sixteen), as "#rrggbb".

@@ -1,5 +1,6 @@
 #include "sim/drawing/drawing.h"
 #include "sim/drawing/palette.h"
+#include "sim/drawing/text_out.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,8 @@ struct Bounds {
 
 class SvgWriter {
   public:
-    SvgWriter(const Drawing& drawing, const Drawing* before) : mDrawing(drawing), mBefore(before) {
+    SvgWriter(const Drawing& drawing, const Drawing* before, const TextSink& sink)
+        : mDrawing(drawing), mBefore(before), mOut(sink) {
         Bounds bounds;
         bounds.Add(drawing);
         if (before != nullptr) {
@@ -118,10 +120,11 @@ class SvgWriter {
         }
         mPageWidth = width * mScale + 2 * kPadPx;
         for (const Hole& hole : drawing.holes) {
-            mHoleSegments.insert(hole.segments.begin(), hole.segments.end());
+            mHoleSegments.insert(mHoleSegments.end(), hole.segments.begin(), hole.segments.end());
         }
+        std::sort(mHoleSegments.begin(), mHoleSegments.end());
         for (const Segment& segment : drawing.segments) {
-            if (mHoleSegments.count(segment.id) == 0) {
+            if (!InHole(segment)) {
                 for (const Figure& figure : segment.figures) {
                     mUsedColors.insert(figure.color);
                 }
@@ -134,134 +137,154 @@ class SvgWriter {
         mOffsetY = kPadPx + legendBand + bounds.maxY * mScale;
     }
 
-    std::string Write() {
-        std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(mPageWidth) + "\" height=\"" +
-               Num(mPageHeight) + "\" viewBox=\"0 0 " + Num(mPageWidth) + " " + Num(mPageHeight) + "\">\n";
-        out += "<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(kBackground) + "\"/>\n";
+    bool Write() {
+        mOut << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        mOut << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Num(mPageWidth) << "\" height=\""
+             << Num(mPageHeight) << "\" viewBox=\"0 0 " << Num(mPageWidth) << " " << Num(mPageHeight) << "\">\n";
+        mOut << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackground << "\"/>\n";
         // Drawing coordinates with the y axis pointing up.
-        out += "<g id=\"drawing\" transform=\"matrix(" + Num(mScale) + " 0 0 " + Num(-mScale) + " " + Num(mOffsetX) +
-               " " + Num(mOffsetY) + ")\" fill=\"none\" stroke-linecap=\"round\" stroke-width=\"" +
-               Num(kStrokePx / mScale) + "\">\n";
+        mOut << "<g id=\"drawing\" transform=\"matrix(" << Num(mScale) << " 0 0 " << Num(-mScale) << " "
+             << Num(mOffsetX) << " " << Num(mOffsetY) << ")\" fill=\"none\" stroke-linecap=\"round\" stroke-width=\""
+             << Num(kStrokePx / mScale) << "\">\n";
         if (mBefore != nullptr) {
             // Opacity on the strokes themselves: some renderers fill shapes under a group opacity.
-            out += "<g id=\"before\">\n";
+            mOut << "<g id=\"before\">\n";
             for (const Segment& segment : mBefore->segments) {
                 for (const Figure& figure : segment.figures) {
-                    out += Element(figure, kBeforeGrey, " stroke-opacity=\"0.22\"");
+                    Element(figure, kBeforeGrey, nullptr);
+                }
+                if (!mOut.Ok()) {
+                    return false;
                 }
             }
-            out += "</g>\n";
+            mOut << "</g>\n";
         }
-        std::set<int> layers;
+        // Layer by layer in ascending order, each in drawing order.
+        std::vector<const Segment*> byLayer;
         for (const Segment& segment : mDrawing.segments) {
-            layers.insert(segment.layer);
+            byLayer.push_back(&segment);
         }
-        for (const int layer : layers) {
-            out += "<g class=\"layer\" id=\"layer-" + std::to_string(layer) + "\" data-layer=\"" +
-                   std::to_string(layer) + "\">\n";
-            for (const Segment& segment : mDrawing.segments) {
-                if (segment.layer != layer) {
-                    continue;
-                }
-                const bool hole = mHoleSegments.count(segment.id) != 0;
-                for (const Figure& figure : segment.figures) {
-                    const std::string color = hole ? kHoleGrey : HostColorCss(figure.color);
-                    std::string extra = " data-segment=\"" + std::to_string(segment.id) + "\" data-figure=\"" +
-                                        std::to_string(figure.id) + "\"";
-                    if (hole) {
-                        extra += " stroke-opacity=\"0.6\"";
-                    }
-                    out += Element(figure, color, extra);
-                }
+        std::stable_sort(byLayer.begin(), byLayer.end(),
+                         [](const Segment* a, const Segment* b) { return a->layer < b->layer; });
+        for (std::size_t i = 0; i < byLayer.size(); ++i) {
+            const Segment& segment = *byLayer[i];
+            if (i == 0 || byLayer[i - 1]->layer != segment.layer) {
+                const std::string layer = std::to_string(segment.layer);
+                mOut << "<g class=\"layer\" id=\"layer-" << layer << "\" data-layer=\"" << layer << "\">\n";
             }
-            out += "</g>\n";
+            const bool hole = InHole(segment);
+            for (const Figure& figure : segment.figures) {
+                const Marks marks{segment.id, figure.id, hole};
+                Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), &marks);
+            }
+            if (i + 1 == byLayer.size() || byLayer[i + 1]->layer != segment.layer) {
+                mOut << "</g>\n";
+            }
+            if (!mOut.Ok()) {
+                return false;
+            }
         }
-        out += "</g>\n";
-        out += Legend();
-        out += "</svg>\n";
-        return out;
+        mOut << "</g>\n";
+        Legend();
+        mOut << "</svg>\n";
+        return mOut.Finish();
     }
 
   private:
     static constexpr double kRowHeight = 15;
+
+    // What a figure of the result carries beyond its shape.
+    struct Marks {
+        int segment = 0;
+        int figure = 0;
+        bool hole = false;
+    };
+
+    bool InHole(const Segment& segment) const {
+        return std::binary_search(mHoleSegments.begin(), mHoleSegments.end(), segment.id);
+    }
 
     double LegendHeight() const {
         const size_t rows = 2 + (mBefore != nullptr ? 1 : 0) + mUsedColors.size();
         return kRowHeight * static_cast<double>(rows) + 8;
     }
 
-    std::string Element(const Figure& figure, const std::string& color, const std::string& extra) const {
+    // marks: null for a figure of the drawing before the run.
+    void Element(const Figure& figure, std::string_view color, const Marks* marks) {
         if (!Drawable(figure)) {
-            return "";
+            return;
         }
-        std::string out;
         if (figure.type == 2) {
-            out = "<circle cx=\"" + Num(figure.v[0]) + "\" cy=\"" + Num(figure.v[1]) + "\" r=\"" + Num(figure.v[2]) +
-                  "\" fill=\"none\"";
+            mOut << "<circle cx=\"" << Num(figure.v[0]) << "\" cy=\"" << Num(figure.v[1]) << "\" r=\""
+                 << Num(figure.v[2]) << "\" fill=\"none\"";
         } else {
-            out = "<line x1=\"" + Num(figure.v[0]) + "\" y1=\"" + Num(figure.v[1]) + "\" x2=\"" + Num(figure.v[2]) +
-                  "\" y2=\"" + Num(figure.v[3]) + "\"";
+            mOut << "<line x1=\"" << Num(figure.v[0]) << "\" y1=\"" << Num(figure.v[1]) << "\" x2=\""
+                 << Num(figure.v[2]) << "\" y2=\"" << Num(figure.v[3]) << "\"";
         }
-        out += " stroke=\"" + color + "\"";
+        mOut << " stroke=\"" << color << "\"";
         if (const std::span<const int> dashes = HostDashPattern(figure.linetype); !dashes.empty()) {
-            std::string scaled;
-            for (const int px : dashes) {
-                if (!scaled.empty()) {
-                    scaled += ' ';
-                }
-                scaled += Num(px * 1.2 / mScale);
+            mOut << " stroke-dasharray=\"";
+            for (std::size_t i = 0; i < dashes.size(); ++i) {
+                mOut << (i == 0 ? "" : " ") << Num(dashes[i] * 1.2 / mScale);
             }
-            out += " stroke-dasharray=\"" + scaled + "\"";
+            mOut << "\"";
         }
-        return out + extra + "/>\n";
+        if (marks == nullptr) {
+            mOut << " stroke-opacity=\"0.22\"";
+        } else {
+            mOut << " data-segment=\"" << std::to_string(marks->segment) << "\" data-figure=\""
+                 << std::to_string(marks->figure) << "\"";
+            if (marks->hole) {
+                mOut << " stroke-opacity=\"0.6\"";
+            }
+        }
+        mOut << "/>\n";
+        mOut.Pass();
     }
 
-    std::string Legend() const {
+    void Legend() {
         size_t figures = 0;
         for (const Segment& segment : mDrawing.segments) {
             figures += segment.figures.size();
         }
-        std::vector<std::string> rows;
-        rows.push_back(std::to_string(mDrawing.segments.size()) + " segments, " + std::to_string(figures) +
-                       " figures, " + std::to_string(mDrawing.holes.size()) + " holes");
-        std::string out = "<g id=\"legend\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
-        const double height = LegendHeight();
-        out += "<rect x=\"6\" y=\"6\" width=\"230\" height=\"" + Num(height) +
-               "\" rx=\"3\" fill=\"#000000\" fill-opacity=\"0.55\" stroke=\"#3a3f47\"/>\n";
-        const double rowHeight = kRowHeight;
-        double y = 6 + rowHeight;
+        const std::string counts = std::to_string(mDrawing.segments.size()) + " segments, " + std::to_string(figures) +
+                                   " figures, " + std::to_string(mDrawing.holes.size()) + " holes";
+        mOut << "<g id=\"legend\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
+        mOut << "<rect x=\"6\" y=\"6\" width=\"230\" height=\"" << Num(LegendHeight())
+             << "\" rx=\"3\" fill=\"#000000\" fill-opacity=\"0.55\" stroke=\"#3a3f47\"/>\n";
+        double y = 6 + kRowHeight;
         auto text = [&](const std::string& line, double x) {
-            out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" fill=\"#d8dde4\" stroke=\"none\">" + Escaped(line) +
-                   "</text>\n";
+            mOut << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" fill=\"#d8dde4\" stroke=\"none\">"
+                 << Escaped(line) << "</text>\n";
         };
-        auto swatch = [&](const std::string& color, double opacity) {
-            out += "<line x1=\"14\" y1=\"" + Num(y - 4) + "\" x2=\"34\" y2=\"" + Num(y - 4) + "\" stroke=\"" + color +
-                   "\" stroke-width=\"2\" stroke-opacity=\"" + Num(opacity) + "\"/>\n";
+        auto swatch = [&](std::string_view color, double opacity) {
+            mOut << "<line x1=\"14\" y1=\"" << Num(y - 4) << "\" x2=\"34\" y2=\"" << Num(y - 4) << "\" stroke=\""
+                 << color << "\" stroke-width=\"2\" stroke-opacity=\"" << Num(opacity) << "\"/>\n";
         };
-        text(rows[0], 14);
-        y += rowHeight;
+        text(counts, 14);
+        y += kRowHeight;
         swatch(kHoleGrey, 0.6);
         text("hole geometry", 42);
-        y += rowHeight;
+        y += kRowHeight;
         if (mBefore != nullptr) {
             swatch(kBeforeGrey, 0.3);
             text("drawing before the run", 42);
-            y += rowHeight;
+            y += kRowHeight;
         }
         for (const int color : mUsedColors) {
             swatch(HostColorCss(color), 1.0);
             text("host colour " + std::to_string(color), 42);
-            y += rowHeight;
+            y += kRowHeight;
         }
-        out += "</g>\n";
-        return out;
+        mOut << "</g>\n";
     }
 
     const Drawing& mDrawing;
     const Drawing* mBefore;
+    TextOut mOut;
     double mScale = 1, mOffsetX = 0, mOffsetY = 0, mPageWidth = 0, mPageHeight = 0;
-    std::set<int> mHoleSegments;
+    // Sorted: a hole's segments are looked up once per segment.
+    std::vector<int> mHoleSegments;
     std::set<int> mUsedColors;
 };
 
@@ -277,8 +300,17 @@ std::string HostColorCss(int hostColor) {
     return css;
 }
 
+bool WriteDrawingSvg(const Drawing& drawing, const Drawing* before, const TextSink& sink) {
+    return SvgWriter(drawing, before, sink).Write();
+}
+
 std::string WriteDrawingSvg(const Drawing& drawing, const Drawing* before) {
-    return SvgWriter(drawing, before).Write();
+    std::string text;
+    WriteDrawingSvg(drawing, before, [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 } // namespace sim

@@ -1,9 +1,21 @@
 #include "sim/host/files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <random>
 
 namespace sim {
+
+namespace {
+
+// Small pieces are gathered to this size before they are written.
+constexpr std::size_t kBufferSize = std::size_t{64} << 10;
+
+std::string ErrnoText(int error) { return error != 0 ? std::strerror(error) : "the system wrote less than asked"; }
+
+} // namespace
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     std::u8string text(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size());
@@ -28,15 +40,142 @@ bool ReadWholeFile(const std::string& utf8Path, std::string& data) {
     }
     data.assign(static_cast<size_t>(size), '\0');
     in.seekg(0);
-    in.read(data.data(), size);
-    return in.gcount() == size && !in.bad();
+    // In pieces, as for writing: one read of 2 GiB or more fails under Wine.
+    for (std::size_t done = 0; done < data.size();) {
+        const std::size_t piece = std::min(kMaxWrite, data.size() - done);
+        in.read(data.data() + done, static_cast<std::streamsize>(piece));
+        if (in.gcount() != static_cast<std::streamsize>(piece)) {
+            return false;
+        }
+        done += piece;
+    }
+    return !in.bad();
 }
 
-bool WriteWholeFile(const std::string& utf8Path, const std::string& data) {
-    std::ofstream out(PathFromUtf8(utf8Path), std::ios::binary | std::ios::trunc);
-    out << data;
-    out.close();
-    return !out.fail();
+bool WriteAll(std::FILE* file, std::string_view data) {
+    while (!data.empty()) {
+        const std::size_t piece = std::min(kMaxWrite, data.size());
+        errno = 0;
+        if (std::fwrite(data.data(), 1, piece, file) != piece) {
+            return false;
+        }
+        data.remove_prefix(piece);
+    }
+    return true;
+}
+
+FileWriter::FileWriter(const std::string& utf8Path) : mTarget(WrittenPath(PathFromUtf8(utf8Path))) {
+    switch (KindOfFile(mTarget)) {
+    case FileKind::Folder:
+        Failed("it is a folder");
+        return;
+    case FileKind::Other:
+        errno = 0;
+        mFile = OpenForWriting(mTarget);
+        if (mFile == nullptr) {
+            Failed(ErrnoText(errno));
+        }
+        return;
+    case FileKind::Missing:
+    case FileKind::Plain:
+        break;
+    }
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && mFile == nullptr; ++attempt) {
+        char tag[24];
+        std::snprintf(tag, sizeof tag, ".%08x.tmp", static_cast<unsigned>(random()));
+        std::filesystem::path name = u8".";
+        name += mTarget.filename();
+        name += tag;
+        mTemporary = mTarget.parent_path() / name;
+        errno = 0;
+        mFile = CreateNewFile(mTemporary);
+        if (mFile == nullptr && errno != EEXIST) {
+            break;
+        }
+    }
+    if (mFile == nullptr) {
+        mTemporary.clear();
+        Failed(ErrnoText(errno));
+        return;
+    }
+    mBuffer.reserve(kBufferSize);
+}
+
+FileWriter::~FileWriter() {
+    if (mFile != nullptr) {
+        std::fclose(mFile);
+    }
+    if (!mCommitted && !mTemporary.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(mTemporary, ignored);
+    }
+}
+
+bool FileWriter::Failed(const std::string& why) {
+    if (mError.empty()) {
+        mError = why;
+    }
+    return false;
+}
+
+bool FileWriter::Flush() {
+    if (!WriteAll(mFile, mBuffer)) {
+        return Failed(ErrnoText(errno));
+    }
+    mBuffer.clear();
+    return true;
+}
+
+bool FileWriter::Write(std::string_view data) {
+    if (!mError.empty() || mFile == nullptr) {
+        return false;
+    }
+    if (mBuffer.size() + data.size() <= kBufferSize) {
+        mBuffer += data;
+        return true;
+    }
+    if (!Flush()) {
+        return false;
+    }
+    if (data.size() <= kBufferSize) {
+        mBuffer += data;
+        return true;
+    }
+    return WriteAll(mFile, data) || Failed(ErrnoText(errno));
+}
+
+bool FileWriter::Commit() {
+    if (!mError.empty() || mFile == nullptr || mCommitted) {
+        return Failed("it was not written");
+    }
+    const bool flushed = Flush();
+    errno = 0;
+    const bool closed = std::fclose(mFile) == 0;
+    mFile = nullptr;
+    if (!flushed) {
+        return false;
+    }
+    if (!closed) {
+        return Failed(ErrnoText(errno));
+    }
+    if (!mTemporary.empty()) {
+        errno = 0;
+        if (!MoveOver(mTemporary, mTarget)) {
+            return Failed(ErrnoText(errno));
+        }
+    }
+    mCommitted = true;
+    return true;
+}
+
+bool WriteWholeFile(const std::string& utf8Path, std::string_view data, std::string* error) {
+    FileWriter file(utf8Path);
+    const bool written = file.Write(data) && file.Commit();
+    if (!written && error != nullptr) {
+        *error = file.Error();
+    }
+    return written;
 }
 
 } // namespace sim

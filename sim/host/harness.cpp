@@ -47,13 +47,25 @@ constexpr ValueOption kValueOptions[] = {
 Host* gCrashHost = nullptr;
 const std::string* gCrashTracePath = nullptr;
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += '\n';
+// An output file made by write, which hands its text to the sink piece by
+// piece; error names the file and why it could not be written.
+bool WriteOutput(const std::string& path, const char* what, const std::function<bool(const TextSink&)>& write,
+                 std::string& error) {
+    FileWriter file(path);
+    if (!write([&](std::string_view piece) { return file.Write(piece); }) || !file.Commit()) {
+        error = path + ": cannot write " + what + ": " + file.Error();
+        return false;
     }
-    return text;
+    return true;
+}
+
+bool WriteLines(const std::vector<std::string>& lines, const TextSink& sink) {
+    for (const std::string& line : lines) {
+        if (!sink(line) || !sink("\n")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int Fail(int code, const std::string& message) {
@@ -247,14 +259,13 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
         host.Print(line);
     }
 
-    if (options.out && !WriteWholeFile(*options.out, WriteDrawingJson(host.drawing))) {
-        return Fail(kExitBadInput, *options.out + ": cannot write the drawing");
-    }
-    if (options.svg && !WriteWholeFile(*options.svg, WriteDrawingSvg(host.drawing, &host.loaded))) {
-        return Fail(kExitBadInput, *options.svg + ": cannot write the picture");
-    }
-    if (options.trace && !WriteWholeFile(*options.trace, JoinLines(host.trace))) {
-        return Fail(kExitBadInput, *options.trace + ": cannot write the trace");
+    const auto result = [&](const TextSink& sink) { return WriteDrawingJson(host.drawing, sink); };
+    const auto picture = [&](const TextSink& sink) { return WriteDrawingSvg(host.drawing, &host.loaded, sink); };
+    const auto trace = [&](const TextSink& sink) { return WriteLines(host.trace, sink); };
+    if ((options.out && !WriteOutput(*options.out, "the drawing", result, error)) ||
+        (options.svg && !WriteOutput(*options.svg, "the picture", picture, error)) ||
+        (options.trace && !WriteOutput(*options.trace, "the trace", trace, error))) {
+        return Fail(kExitBadInput, error);
     }
 
     if (!host.moduleFailure.empty()) {
@@ -292,9 +303,12 @@ int RunHarness(const std::vector<std::string>& args, const ModuleLoader& loader)
 void WriteTraceAfterCrash() noexcept {
     try {
         if (gCrashHost != nullptr && gCrashTracePath != nullptr) {
-            std::vector<std::string> lines = gCrashHost->trace;
-            lines.push_back(std::string("# crash in ") + RunningCallback());
-            WriteWholeFile(*gCrashTracePath, JoinLines(lines));
+            const std::vector<std::string> last = {std::string("# crash in ") + RunningCallback()};
+            const auto trace = [&](const TextSink& sink) {
+                return WriteLines(gCrashHost->trace, sink) && WriteLines(last, sink);
+            };
+            std::string error;
+            WriteOutput(*gCrashTracePath, "the trace", trace, error);
         }
     } catch (...) {
     }

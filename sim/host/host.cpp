@@ -1,4 +1,5 @@
 #include "sim/host/host.h"
+#include "sim/host/files.h"
 #include "sim/host/script.h"
 
 #include <algorithm>
@@ -55,8 +56,8 @@ Host::Host() = default;
 
 void Host::Print(std::string line) {
     if (echo) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+        WriteAll(stdout, line);
+        WriteAll(stdout, "\n");
         std::fflush(stdout);
     }
     output.push_back(std::move(line));

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -214,7 +217,26 @@ TEST_F(SimHarness, DialogAutomationIsAnErrorInTheNativeBuild) {
 TEST_F(SimHarness, AnOutputThatCannotBeWrittenIsExitTwo) {
     const Result r = Run({Path("in.json"), "--out", Path("no/such/folder/out.json")});
     EXPECT_EQ(r.code, sim::kExitBadInput);
-    EXPECT_EQ(r.err, "vekhost: " + Path("no/such/folder/out.json") + ": cannot write the drawing\n");
+    EXPECT_EQ(r.err, "vekhost: " + Path("no/such/folder/out.json") +
+                         ": cannot write the drawing: No such file or directory\n");
+}
+
+// As on a full disk: the file size limit stops the write part way. The old
+// result stays as it was, and no half file is left beside it.
+TEST_F(SimHarness, AResultThatCannotBeWrittenWholeLeavesTheOldOneAndIsExitTwo) {
+    Write("out.json", "the old result");
+    const std::vector<std::string> args = {Path("in.json"), "--run", "start; pick all; confirm", "--out",
+                                           Path("out.json")};
+    const auto runWithASmallDisk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::exit(sim::RunHarness(args, [](const std::string&, std::string&) { return DemoStartup; }));
+    };
+    EXPECT_EXIT(runWithASmallDisk(), testing::ExitedWithCode(sim::kExitBadInput),
+                "vekhost: " + Path("out.json") + ": cannot write the drawing: File too large\n");
+    EXPECT_EQ(Read("out.json"), "the old result");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "in.json and out.json";
 }
 
 TEST_F(SimHarness, HelpPrintsTheUsage) {
