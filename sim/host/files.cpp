@@ -74,7 +74,9 @@ FileWriter::FileWriter(const std::string& utf8Path) : mTarget(WrittenPath(PathFr
         mFile = OpenForWriting(mTarget);
         if (mFile == nullptr) {
             Failed(ErrnoText(errno));
+            return;
         }
+        Unbuffered();
         return;
     case FileKind::Missing:
     case FileKind::Plain:
@@ -99,6 +101,14 @@ FileWriter::FileWriter(const std::string& utf8Path) : mTarget(WrittenPath(PathFr
         Failed(ErrnoText(errno));
         return;
     }
+    Unbuffered();
+}
+
+// The buffer here is the only one: every write reaches the system at once,
+// and its failure shows, where a stream's own flush at closing may fail
+// unreported (Wine's C runtime reports none).
+void FileWriter::Unbuffered() {
+    std::setvbuf(mFile, nullptr, _IONBF, 0);
     mBuffer.reserve(kBufferSize);
 }
 

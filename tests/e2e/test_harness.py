@@ -3,7 +3,9 @@
 drawings, scripts, arguments and modules."""
 import json
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -233,6 +235,30 @@ class HarnessTest(unittest.TestCase):
             with self.subTest(args=args):
                 run = self.vekhost(*args, module=None, outputs=False)
                 self.assert_refused(run, error)
+
+    def test_an_output_that_cannot_be_written_whole_is_exit_two_and_leaves_the_old_file(self):
+        def small_disk():
+            # As on a full disk: the write stops part way, it does not kill the process.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64))
+
+        for option, name, what in (("--out", "out.json", "the drawing"), ("--svg", "out.svg", "the picture"),
+                                   ("--trace", "trace.txt", "the trace")):
+            with self.subTest(option=option):
+                folder = tempfile.mkdtemp(dir=self.tmp)
+                path = os.path.join(folder, name)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write("the old file")
+                command = ["wine", os.path.join(BIN, "vekhost.exe"), PLATE, "--run", "start; pick all; confirm",
+                           "--module", ECHO, option, path]
+                proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+                                      preexec_fn=small_disk)
+                run = Run(proc, folder)
+                self.assertEqual(run.rc, 2, run.describe())
+                self.assertTrue(run.stderr.startswith(f"vekhost: {path}: cannot write {what}: "), run.describe())
+                self.assertEqual(run.stderr.count("\n"), 1, run.describe())
+                self.assertEqual(run.read(name), "the old file")
+                self.assertEqual(os.listdir(folder), [name], "no half file is left beside it")
 
     def test_a_module_that_cannot_be_loaded_is_refused(self):
         missing = os.path.join(self.tmp, "none.dll")
