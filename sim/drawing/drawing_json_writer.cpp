@@ -6,194 +6,222 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <cstring>
 
 namespace sim {
 
 namespace {
 
-template <typename Int> void PutInt(TextOut& out, Int value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out << std::string_view(digits, static_cast<std::size_t>(end - digits));
-}
-
-// JSON has no infinities: a coordinate the module computed badly shows as
-// null, and the file then fails to load instead of passing for a drawing.
-void PutNumber(TextOut& out, double value) {
-    if (!std::isfinite(value)) {
-        out << "null";
-        return;
-    }
-    // Whole values as integers, so a result file reads like the drawings people write.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        PutInt(out, static_cast<int64_t>(value));
-        return;
-    }
-    // The JSON library's shortest round trip, as result files have always had it.
-    char digits[64];
-    const char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
-    out << std::string_view(digits, static_cast<std::size_t>(end - digits));
-}
-
-// Plain texts as they are; anything to escape or to repair (a byte that is no
-// UTF-8) as the JSON library writes it.
-void PutText(TextOut& out, const std::string& text) {
-    const bool plain =
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
-    if (plain) {
-        out << '"' << text << '"';
-    } else {
-        out << nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-}
-
-void PutKey(TextOut& out, std::string_view key) { out << '"' << key << "\": "; }
-
-void PutFigure(TextOut& out, const Figure& figure) {
-    static constexpr std::string_view kCircle[] = {"cx", "cy", "r"};
-    static constexpr std::string_view kLine[] = {"x1", "y1", "x2", "y2"};
-    out << "{\"id\": ";
-    PutInt(out, figure.id);
-    out << ", \"type\": ";
-    PutInt(out, figure.type);
-    const bool circle = figure.type == 2;
-    for (int i = 0; i < (circle ? 3 : 4); ++i) {
-        out << ", ";
-        PutKey(out, circle ? kCircle[i] : kLine[i]);
-        PutNumber(out, figure.v[i]);
-    }
-    out << ", \"color\": ";
-    PutInt(out, figure.color);
-    out << ", \"linetype\": ";
-    PutInt(out, figure.linetype);
-    if (figure.penflag) {
-        out << ", \"penflag\": ";
-        PutInt(out, *figure.penflag);
-    }
-    out << '}';
-}
-
-// Numbers in ascending order, texts and nulls merged.
-void PutAttributes(TextOut& out, const Segment& segment) {
-    auto text = segment.attributes.begin();
-    auto null = segment.nullAttributes.begin();
-    bool first = true;
-    out << '{';
-    while (text != segment.attributes.end() || null != segment.nullAttributes.end()) {
-        const bool takeText =
-            text != segment.attributes.end() && (null == segment.nullAttributes.end() || text->first <= *null);
-        const int number = takeText ? text->first : *null;
-        out << (first ? "\"" : ", \"");
-        PutInt(out, number);
-        out << "\": ";
-        if (takeText) {
-            PutText(out, text->second);
-            // A number given both ways is its text.
-            if (null != segment.nullAttributes.end() && *null == number) {
-                ++null;
-            }
-            ++text;
-        } else {
-            out << "null";
-            ++null;
+// The shortest round trip of the JSON library, as result files have always
+// had it. It is the writer's dearest step, and a hexagon's corner ends one
+// line and starts the next: recent values are kept with their digits.
+class DoubleDigits {
+  public:
+    void Put(TextOut& out, double value) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Slot& slot = mSlots[(bits ^ bits >> 29) * 0x9e3779b97f4a7c15u >> 58];
+        if (slot.size == 0 || slot.bits != bits) {
+            slot.bits = bits;
+            const char* end = nlohmann::detail::to_chars(slot.digits, slot.digits + sizeof slot.digits, value);
+            slot.size = static_cast<unsigned char>(end - slot.digits);
         }
-        first = false;
+        char* at = out.Room(sizeof slot.digits);
+        std::memcpy(at, slot.digits, sizeof slot.digits);
+        out.Used(at + slot.size);
     }
-    out << '}';
-}
 
-void PutSegmentHead(TextOut& out, const Segment& segment) {
-    out << "{\"id\": ";
-    PutInt(out, segment.id);
-    out << ", \"layer\": ";
-    PutInt(out, segment.layer);
-    if (!segment.attributes.empty() || !segment.nullAttributes.empty()) {
-        out << ", \"attributes\": ";
-        PutAttributes(out, segment);
-    }
-    if (!segment.fault.empty()) {
-        out << ", \"fault\": ";
-        PutText(out, segment.fault);
-    }
-    if (segment.created) {
-        out << ", \"created\": [";
-        PutInt(out, segment.created->first);
-        out << ", ";
-        PutInt(out, segment.created->second);
-        out << ']';
-    }
-}
-
-void PutHole(TextOut& out, const Hole& hole) {
-    out << "{\"id\": ";
-    PutInt(out, hole.id);
-    out << ", \"status\": ";
-    PutInt(out, hole.status);
-    out << ", \"segments\": [";
-    for (std::size_t i = 0; i < hole.segments.size(); ++i) {
-        out << (i == 0 ? "" : ", ");
-        PutInt(out, hole.segments[i]);
-        out.Pass();
-    }
-    out << "], \"items\": [";
-    for (std::size_t i = 0; i < hole.items.size(); ++i) {
-        out << (i == 0 ? "{\"code\": " : ", {\"code\": ");
-        PutInt(out, hole.items[i].code);
-        out << ", \"diameter\": ";
-        PutNumber(out, hole.items[i].diameter);
-        out << '}';
-        out.Pass();
-    }
-    out << ']';
-    if (!hole.fault.empty()) {
-        out << ", \"fault\": ";
-        PutText(out, hole.fault);
-    }
-    out << '}';
-}
-
-} // namespace
+  private:
+    struct Slot {
+        uint64_t bits = 0;
+        unsigned char size = 0;
+        char digits[32];
+    };
+    Slot mSlots[64];
+};
 
 // One segment or hole a line and one figure a line, with a blank after every
 // colon and comma, so that result files stay easy to read and to diff.
-bool WriteDrawingJson(const Drawing& drawing, const TextSink& sink) {
-    TextOut out(sink);
-    out << "{\n  \"segments\": [";
-    bool first = true;
-    for (const Segment& segment : drawing.segments) {
-        out << (first ? "\n    " : ",\n    ");
-        first = false;
-        PutSegmentHead(out, segment);
-        out << ", \"figures\": [";
-        bool firstFigure = true;
-        for (const Figure& figure : segment.figures) {
-            out << (firstFigure ? "\n      " : ",\n      ");
-            firstFigure = false;
-            PutFigure(out, figure);
-            out.Pass();
+class JsonWriter {
+  public:
+    explicit JsonWriter(const TextSink& sink) : mOut(sink) {}
+
+    bool Write(const Drawing& drawing) {
+        mOut << "{\n  \"segments\": [";
+        bool first = true;
+        for (const Segment& segment : drawing.segments) {
+            mOut << (first ? "\n    " : ",\n    ");
+            first = false;
+            SegmentHead(segment);
+            mOut << ", \"figures\": [";
+            bool firstFigure = true;
+            for (const Figure& figure : segment.figures) {
+                mOut << (firstFigure ? "\n      " : ",\n      ");
+                firstFigure = false;
+                PutFigure(figure);
+                mOut.Pass();
+            }
+            mOut << (firstFigure ? "]}" : "\n    ]}");
+            mOut.Pass();
+            if (!mOut.Ok()) {
+                return false;
+            }
         }
-        out << (firstFigure ? "]}" : "\n    ]}");
-        out.Pass();
-        if (!out.Ok()) {
-            return false;
+        mOut << (first ? "],\n" : "\n  ],\n");
+        mOut << "  \"holes\": [";
+        first = true;
+        for (const Hole& hole : drawing.holes) {
+            mOut << (first ? "\n    " : ",\n    ");
+            first = false;
+            PutHole(hole);
+            mOut.Pass();
+            if (!mOut.Ok()) {
+                return false;
+            }
+        }
+        mOut << (first ? "]\n}\n" : "\n  ]\n}\n");
+        return mOut.Finish();
+    }
+
+  private:
+    template <typename Int> void PutInt(Int value) {
+        char* at = mOut.Room(24);
+        mOut.Used(std::to_chars(at, at + 24, value).ptr);
+    }
+
+    // JSON has no infinities: a coordinate the module computed badly shows as
+    // null, and the file then fails to load instead of passing for a drawing.
+    void PutNumber(double value) {
+        if (!std::isfinite(value)) {
+            mOut << "null";
+        } else if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+            // Whole values as integers, so a result file reads like the drawings people write.
+            PutInt(static_cast<int64_t>(value));
+        } else {
+            mDigits.Put(mOut, value);
         }
     }
-    out << (first ? "],\n" : "\n  ],\n");
-    out << "  \"holes\": [";
-    first = true;
-    for (const Hole& hole : drawing.holes) {
-        out << (first ? "\n    " : ",\n    ");
-        first = false;
-        PutHole(out, hole);
-        out.Pass();
-        if (!out.Ok()) {
-            return false;
+
+    // Plain texts as they are; anything to escape or to repair (a byte that is
+    // no UTF-8) as the JSON library writes it.
+    void PutText(const std::string& text) {
+        const bool plain = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+        if (plain) {
+            mOut << '"' << text << '"';
+        } else {
+            mOut << nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
     }
-    out << (first ? "]\n}\n" : "\n  ]\n}\n");
-    return out.Finish();
-}
+
+    void PutFigure(const Figure& figure) {
+        static constexpr std::string_view kCircle[] = {", \"cx\": ", ", \"cy\": ", ", \"r\": "};
+        static constexpr std::string_view kLine[] = {", \"x1\": ", ", \"y1\": ", ", \"x2\": ", ", \"y2\": "};
+        mOut << "{\"id\": ";
+        PutInt(figure.id);
+        mOut << ", \"type\": ";
+        PutInt(figure.type);
+        const bool circle = figure.type == 2;
+        for (int i = 0; i < (circle ? 3 : 4); ++i) {
+            mOut << (circle ? kCircle[i] : kLine[i]);
+            PutNumber(figure.v[i]);
+        }
+        mOut << ", \"color\": ";
+        PutInt(figure.color);
+        mOut << ", \"linetype\": ";
+        PutInt(figure.linetype);
+        if (figure.penflag) {
+            mOut << ", \"penflag\": ";
+            PutInt(*figure.penflag);
+        }
+        mOut << '}';
+    }
+
+    // Numbers in ascending order, texts and nulls merged (a number given both
+    // ways is its text).
+    void PutAttributes(const Segment& segment) {
+        auto text = segment.attributes.begin();
+        auto null = segment.nullAttributes.begin();
+        const char* separator = "{\"";
+        while (text != segment.attributes.end() || null != segment.nullAttributes.end()) {
+            const bool takeText =
+                text != segment.attributes.end() && (null == segment.nullAttributes.end() || text->first <= *null);
+            const int number = takeText ? text->first : *null;
+            mOut << separator;
+            separator = ", \"";
+            PutInt(number);
+            mOut << "\": ";
+            if (takeText) {
+                PutText(text->second);
+                if (null != segment.nullAttributes.end() && *null == number) {
+                    ++null;
+                }
+                ++text;
+            } else {
+                mOut << "null";
+                ++null;
+            }
+        }
+        mOut << '}';
+    }
+
+    void SegmentHead(const Segment& segment) {
+        mOut << "{\"id\": ";
+        PutInt(segment.id);
+        mOut << ", \"layer\": ";
+        PutInt(segment.layer);
+        if (!segment.attributes.empty() || !segment.nullAttributes.empty()) {
+            mOut << ", \"attributes\": ";
+            PutAttributes(segment);
+        }
+        if (!segment.fault.empty()) {
+            mOut << ", \"fault\": ";
+            PutText(segment.fault);
+        }
+        if (segment.created) {
+            mOut << ", \"created\": [";
+            PutInt(segment.created->first);
+            mOut << ", ";
+            PutInt(segment.created->second);
+            mOut << ']';
+        }
+    }
+
+    void PutHole(const Hole& hole) {
+        mOut << "{\"id\": ";
+        PutInt(hole.id);
+        mOut << ", \"status\": ";
+        PutInt(hole.status);
+        mOut << ", \"segments\": [";
+        for (std::size_t i = 0; i < hole.segments.size(); ++i) {
+            mOut << (i == 0 ? "" : ", ");
+            PutInt(hole.segments[i]);
+            mOut.Pass();
+        }
+        mOut << "], \"items\": [";
+        for (std::size_t i = 0; i < hole.items.size(); ++i) {
+            mOut << (i == 0 ? "{\"code\": " : ", {\"code\": ");
+            PutInt(hole.items[i].code);
+            mOut << ", \"diameter\": ";
+            PutNumber(hole.items[i].diameter);
+            mOut << '}';
+            mOut.Pass();
+        }
+        mOut << ']';
+        if (!hole.fault.empty()) {
+            mOut << ", \"fault\": ";
+            PutText(hole.fault);
+        }
+        mOut << '}';
+    }
+
+    TextOut mOut;
+    DoubleDigits mDigits;
+};
+
+} // namespace
+
+bool WriteDrawingJson(const Drawing& drawing, const TextSink& sink) { return JsonWriter(sink).Write(drawing); }
 
 std::string WriteDrawingJson(const Drawing& drawing) {
     std::string text;

@@ -4,7 +4,8 @@
 
 #include "sim/drawing/drawing.h"
 
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace sim {
@@ -13,25 +14,43 @@ class TextOut {
   public:
     static constexpr std::size_t kPiece = std::size_t{64} << 10;
 
-    explicit TextOut(const TextSink& sink) : mSink(sink) { mText.reserve(kPiece + 1024); }
+    explicit TextOut(const TextSink& sink) : mSink(sink), mData(new char[mCapacity]) {}
 
+    // Inline and without a size check beyond one compare: a result file is
+    // millions of short pieces.
     TextOut& operator<<(std::string_view text) {
-        mText += text;
+        if (mSize + text.size() > mCapacity) {
+            Grow(text.size());
+        }
+        std::memcpy(mData.get() + mSize, text.data(), text.size());
+        mSize += text.size();
         return *this;
     }
     TextOut& operator<<(char c) {
-        mText += c;
+        if (mSize == mCapacity) {
+            Grow(1);
+        }
+        mData[mSize++] = c;
         return *this;
     }
-    // false once the sink refused a piece: the rest need not be made.
-    bool Ok() const { return mOk; }
+
+    // Room for up to n bytes written in place, taken by Used(end).
+    char* Room(std::size_t n) {
+        if (mSize + n > mCapacity) {
+            Grow(n);
+        }
+        return mData.get() + mSize;
+    }
+    void Used(const char* end) { mSize = static_cast<std::size_t>(end - mData.get()); }
 
     // Between items: hands the buffer on once it holds a piece.
     void Pass() {
-        if (mText.size() >= kPiece) {
+        if (mSize >= kPiece) {
             Hand();
         }
     }
+    // false once the sink refused a piece: the rest need not be made.
+    bool Ok() const { return mOk; }
     // At the end; false when the sink refused a piece.
     bool Finish() {
         Hand();
@@ -39,15 +58,25 @@ class TextOut {
     }
 
   private:
+    // Only an item larger than the slack (a text of a megabyte) gets here.
+    void Grow(std::size_t more) {
+        const std::size_t capacity = 2 * (mSize + more);
+        std::unique_ptr<char[]> data(new char[capacity]);
+        std::memcpy(data.get(), mData.get(), mSize);
+        mData = std::move(data);
+        mCapacity = capacity;
+    }
     void Hand() {
-        if (mOk && !mText.empty()) {
-            mOk = mSink(mText);
+        if (mOk && mSize != 0) {
+            mOk = mSink(std::string_view(mData.get(), mSize));
         }
-        mText.clear();
+        mSize = 0;
     }
 
     const TextSink& mSink;
-    std::string mText;
+    std::size_t mCapacity = kPiece + (std::size_t{16} << 10);
+    std::unique_ptr<char[]> mData;
+    std::size_t mSize = 0;
     bool mOk = true;
 };
 
