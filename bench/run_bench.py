@@ -34,6 +34,9 @@ GOAL_PER_ENTRY = 1.5
 GOAL_LOAD_NS = 2000.0
 GOAL_LOAD_BYTES = 1500.0
 GOAL_WINE_LOAD_MS = 1000.0
+GOAL_WRITE_PER_LOAD = 2.0
+GOAL_WRITE_PEAK = 1.10
+WRITE_GOAL_SIZES = [100000, 1000000]
 
 HOST_PATHS = [
     ("BM_HostSharedSegmentDelete", "segment in two holes deleted", "segments"),
@@ -119,13 +122,14 @@ def summarise(data):
     return run
 
 
-def harness_run(command, out_dir, name):
-    """wine_run.py through command (a prefix), its JSON result or None with the reason."""
+def harness_run(command, out_dir, name, sizes=True):
+    """wine_run.py (or, without sizes, write_run.py) through command (a prefix), its JSON result or None with
+    the reason."""
     result = os.path.join(out_dir, name + ".json")
     if os.path.exists(result):
         os.unlink(result)
-    proc = subprocess.run(command + [str(WINE_HOLES), str(LOAD_HOLES), result], stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True)
+    size_args = [str(WINE_HOLES), str(LOAD_HOLES)] if sizes else []
+    proc = subprocess.run(command + size_args + [result], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if proc.returncode != 0 or not os.path.exists(result):
         lines = proc.stdout.strip().splitlines()
         return None, lines[-1] if lines else "it failed"
@@ -141,7 +145,51 @@ def met(ok):
     return "met" if ok else "not met"
 
 
-def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetitions):
+def write_table(write, write_reason, lines, goals):
+    """The rows and goals of writing the result (write_run.py)."""
+    if not write:
+        lines.append(f"Writing the result: not run ({write_reason})")
+        lines.append("")
+        goals.append(f"- writing the result: not measured ({write_reason})")
+        return
+    lines.append("Writing the result (`vekhost --out`) in the native harness, per hole, beside the load and the pass"
+                 " of the same drawing (medians of 5 runs, 3 at 1,000,000 holes):")
+    lines.append("")
+    lines.append("| holes | load | pass | write | write / load | result file | peak after the pass |"
+                 " peak while writing |")
+    lines.append("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    rows = {row["holes"]: row for row in write["native"]}
+    for holes, row in rows.items():
+        lines.append(f"| {holes:,} | {row['load_us']:,.2f} us | {row['pass_us']:,.2f} us | {row['write_us']:,.2f} us |"
+                     f" {row['write_us'] / row['load_us']:.2f}x | {row['result_bytes'] / holes:,.0f} bytes |"
+                     f" {row['peak_pass_bytes'] / 2**20:,.0f} MiB | {row['peak_write_bytes'] / 2**20:,.0f} MiB |")
+    lines.append("")
+    ratios = [rows[h]["write_us"] / rows[h]["load_us"] for h in WRITE_GOAL_SIZES if h in rows]
+    peaks = [rows[h]["peak_write_bytes"] / rows[h]["peak_pass_bytes"] for h in WRITE_GOAL_SIZES if h in rows]
+    sizes = " and ".join(f"{h:,}" for h in WRITE_GOAL_SIZES)
+    complete = len(ratios) == len(WRITE_GOAL_SIZES)
+    goals.append(f"- writing the result at most {GOAL_WRITE_PER_LOAD:.0f}x the load per hole ({sizes} holes):"
+                 f" {', '.join(f'{r:.2f}x' for r in ratios)}"
+                 f" ({met(complete and max(ratios) <= GOAL_WRITE_PER_LOAD)})")
+    goals.append(f"- peak memory while writing at most {(GOAL_WRITE_PEAK - 1) * 100:.0f}% above the peak after the"
+                 f" pass ({sizes} holes): {', '.join(f'{(p - 1) * 100:+.1f}%' for p in peaks)}"
+                 f" ({met(complete and max(peaks) <= GOAL_WRITE_PEAK)})")
+    wine = write.get("wine")
+    if wine:
+        ok = wine["same_as_native"] and wine["read_back_same"]
+        lines.append(f"Under Wine, vekhost.exe with `--out` on {wine['holes']:,} holes ended after"
+                     f" {fmt_ms(wine['ms'])} with a result of {wine['result_bytes']:,} bytes"
+                     f" ({'byte for byte' if wine['same_as_native'] else 'NOT'} the native one); reading it back and"
+                     f" writing it again took {fmt_ms(wine['read_back_ms'])} and gave"
+                     f" {'the same bytes' if wine['read_back_same'] else 'OTHER bytes'}.")
+        lines.append("")
+        goals.append(f"- under Wine, {wine['holes']:,} holes with `--out` end and write the whole file, which reads back"
+                     f" equal: {wine['result_bytes']:,} bytes in {fmt_ms(wine['ms'])} ({met(ok)})")
+    else:
+        goals.append("- under Wine, 1,000,000 holes with `--out`: not run")
+
+
+def table(runs, native, native_reason, wine, wine_reason, write, write_reason, cores, cpu, repetitions):
     lines = [f"Vortane benchmarks, {datetime.date.today().isoformat()}, {cores} cores, native Release build;"
              f" {len(runs)} runs of {repetitions} repetitions each in random order,"
              f" {'pinned to CPU ' + str(cpu) if cpu is not None else 'not pinned'}", ""]
@@ -246,6 +294,7 @@ def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetition
         lines.append(f"| Wine | not run: {wine_reason} |")
         goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded within 1 s: not run ({wine_reason})")
     lines.append("")
+    write_table(write, write_reason, lines, goals)
     lines.append("Goals (each figure from run 1, run 2; met when every run meets it):")
     lines.extend(goals)
     lines.append("")
@@ -304,8 +353,15 @@ def main():
                                              os.path.join(HERE, "wine_run.py"), bin_dir], out_dir, "wine")
         else:
             wine_reason = f"no cross build in {args.cross}"
-    text = table(runs, native, native_reason, wine, wine_reason, context.get("num_cpus", os.cpu_count()), cpu,
-                 args.repetitions)
+    write, write_reason = (None, "no native harness built")
+    if os.path.exists(exe):
+        print("bench: writing the result", flush=True)
+        command = ["/usr/bin/python3", os.path.join(HERE, "write_run.py"), exe]
+        if wine:
+            command = [os.path.join(ROOT, "tools", "wine-session")] + command + ["--wine", bin_dir]
+        write, write_reason = harness_run(command, out_dir, "write", sizes=False)
+    text = table(runs, native, native_reason, wine, wine_reason, write, write_reason,
+                 context.get("num_cpus", os.cpu_count()), cpu, args.repetitions)
     with open(os.path.join(tree, "table.md"), "w", encoding="utf-8") as f:
         f.write(text)
     if not args.no_readme:

@@ -80,12 +80,15 @@ std::string TextOf(HWND window) {
 std::atomic<unsigned long long> gMarkersPosted{0};
 std::atomic<unsigned long long> gMarkerSeen{0};
 UINT gMarkerMessage = 0;
+// Set by the hook when it saw a marker go, so that a wait ends at once.
+HANDLE gMarkerTaken = nullptr;
 
 LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept {
     if (code >= 0 && wParam == PM_REMOVE) {
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
         if (msg->message == gMarkerMessage && msg->wParam > gMarkerSeen.load()) {
             gMarkerSeen.store(msg->wParam);
+            ::SetEvent(gMarkerTaken);
         }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -228,15 +231,17 @@ class Automation {
             if (Clock::now() > deadline) {
                 return false;
             }
-            std::this_thread::sleep_for(kPoll);
+            ::WaitForSingleObject(gMarkerTaken, static_cast<DWORD>(kPoll.count()));
         }
         return true;
     }
 
-    // After an action: the dialog handled it (or closed), and a dialog that
-    // it opened is on screen.
+    // After an action: the dialog handled it and what its handling posted (or
+    // closed), and a dialog that it opened is on screen. The close box posts
+    // the dialog's cancel while it is handled, behind the first marker: a
+    // second one queues behind the cancel.
     bool AwaitAction(HWND dialog) {
-        if (!Settle(dialog)) {
+        if (!Settle(dialog) || !Settle(dialog)) {
             return false;
         }
         const DWORD threadId = ::GetWindowThreadProcessId(dialog, nullptr);
@@ -585,6 +590,7 @@ bool StartUiAutomation(const std::string& script, std::string& error) {
     }
     if (gMarkerMessage == 0) {
         gMarkerMessage = ::RegisterWindowMessageW(L"VekHostUiAutomationMarker");
+        gMarkerTaken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     }
     gAutomation = std::make_unique<Automation>();
     gAutomation->commands = std::move(commands);
