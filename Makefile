@@ -1,6 +1,10 @@
 # Entry points; see README.md. CMake does the building underneath.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Wine workers of the Wine tests: each its own prefix, display and wineserver.
+WINE_WORKERS ?= $(JOBS)
+# Under make -j (make test) the builds share make's jobs; alone, each takes $(JOBS).
+BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 NATIVE := $(BUILD)/native
 CROSS := $(BUILD)/cross
 export WINEPREFIX := $(abspath $(BUILD))/wine
@@ -19,23 +23,32 @@ $(CROSS)/CMakeCache.txt:
 	cmake -S . -B $(CROSS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
 native: deps $(NATIVE)/CMakeCache.txt
-	cmake --build $(NATIVE) -j $(JOBS)
+	+cmake --build $(NATIVE) $(BUILD_JOBS)
 
 cross: deps $(CROSS)/CMakeCache.txt
-	cmake --build $(CROSS) -j $(JOBS)
+	+cmake --build $(CROSS) $(BUILD_JOBS)
 
 build: native cross
 
 test-native: native
 	ctest --test-dir $(NATIVE) -j $(JOBS) --output-on-failure
 
+# Each Wine test in a worker of its own while it runs (tools/wine-session);
+# the fault matrix's tests are the longest and start first.
 test-wine: cross
-	tools/wine-session ctest --test-dir $(CROSS) -j $(JOBS) --output-on-failure
+	tools/wine-session --workers $(WINE_WORKERS) ctest --test-dir $(CROSS) -j $(WINE_WORKERS) --output-on-failure
 
 check: cross
 	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin $$(cat $(CROSS)/version.txt)
 
-test: build check format-check test-native test-wine fuzz-smoke valgrind test-dist
+# The stages that use trees of their own run at the same time and share
+# $(JOBS) jobs; each one's output comes whole when it ends.
+test: deps
+	+@$(MAKE) --no-print-directory -j $(JOBS) --output-sync=target test-stages
+	@echo "make test: every stage passed"
+
+.PHONY: test-stages
+test-stages: check format-check test-native test-wine fuzz-smoke valgrind test-dist
 
 # The packages as an administrator uses them: make dist, then install, update and
 # remove under Wine in a prefix and session of their own, and the zip (tests/dist).
@@ -78,19 +91,18 @@ FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 4
 .PHONY: fuzz-smoke valgrind
 fuzz: deps
-	tools/fuzz $(BUILD) $(FUZZ_SECONDS)
+	+tools/fuzz $(BUILD) $(FUZZ_SECONDS)
 
 fuzz-smoke: deps
-	tools/fuzz --smoke $(BUILD) $(FUZZ_SMOKE_SECONDS)
+	+tools/fuzz --smoke $(BUILD) $(FUZZ_SMOKE_SECONDS)
 
 # The native end-to-end tests under valgrind, in $(BUILD)/valgrind (no sanitizers).
 VALGRIND_RUN := valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
     --suppressions=tools/valgrind.supp
 valgrind: deps
 	cmake -S . -B $(BUILD)/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTANE_SANITIZE=OFF >/dev/null
-	cmake --build $(BUILD)/valgrind -j $(JOBS) --target plugin_tests
+	+cmake --build $(BUILD)/valgrind $(BUILD_JOBS) --target plugin_tests vekhost_native
 	$(VALGRIND_RUN) $(BUILD)/valgrind/tests/plugin_tests --gtest_brief=1
-	cmake --build $(BUILD)/valgrind -j $(JOBS) --target vekhost_native
 	mkdir -p $(BUILD)/valgrind/vek_ap && cp samples/Vortane1.txt samples/Vortane2.txt $(BUILD)/valgrind/vek_ap/
 	@set -e; for drawing in samples/*.json; do \
 	    echo "valgrind: vekhost_native $$drawing"; \

@@ -138,6 +138,23 @@ BOOL CALLBACK FindHiddenDialog(HWND window, LPARAM param) noexcept {
 
 bool Gone(HWND window) { return !::IsWindow(window) || !::IsWindowVisible(window); }
 
+BOOL CALLBACK FindUnpainted(HWND window, LPARAM param) noexcept {
+    if (::GetUpdateRect(window, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(param) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The dialog or one of its controls still has something to paint.
+bool PaintPending(HWND dialog) {
+    bool pending = ::GetUpdateRect(dialog, nullptr, FALSE) != FALSE;
+    if (!pending) {
+        ::EnumChildWindows(dialog, FindUnpainted, reinterpret_cast<LPARAM>(&pending));
+    }
+    return pending;
+}
+
 class Automation {
   public:
     std::vector<UiCommand> commands;
@@ -216,7 +233,9 @@ class Automation {
     }
 
     // Waits until the dialog's thread has handled what is in its queue so
-    // far, or the dialog went away. false on a timeout.
+    // far and painted what that changed, or the dialog went away. A user sees
+    // the screen before the next click; the paint comes only once the queue
+    // is empty, after the marker. false on a timeout.
     bool Settle(HWND dialog) {
         EnsureHook(dialog);
         const unsigned long long marker = ++gMarkersPosted;
@@ -232,6 +251,12 @@ class Automation {
                 return false;
             }
             ::WaitForSingleObject(gMarkerTaken, static_cast<DWORD>(kPoll.count()));
+        }
+        while (!Gone(dialog) && PaintPending(dialog)) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }

@@ -11,6 +11,8 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+import vektest
+
 APP = os.environ.get("VORTANE_APP", "")
 BIN = os.path.join(APP, "bin")
 MODULES = os.path.normpath(os.path.join(APP, os.pardir, "tests", "modules"))
@@ -26,7 +28,7 @@ class Run:
     def __init__(self, proc, folder):
         self.rc = proc.returncode
         self.stdout = proc.stdout.decode("utf-8")
-        self.stderr = proc.stderr.decode("utf-8")
+        self.stderr = vektest.own_stderr(proc.stderr)
         self.lines = self.stdout.split("\n")[:-1] if self.stdout else []
         self.folder = folder
 

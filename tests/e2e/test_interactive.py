@@ -362,7 +362,7 @@ class InteractiveTest(vektest.WineTestCase):
             with self.subTest(args=args):
                 proc = subprocess.run(["wine", os.path.join(self.app.bin, "vekhost.exe"), SAMPLE, *args],
                                       capture_output=True, timeout=60)
-                err = proc.stderr.decode("utf-8")
+                err = vektest.own_stderr(proc.stderr)
                 self.assertEqual(proc.returncode, 2, err)
                 self.assertEqual(proc.stdout, b"")
                 self.assertEqual(err.count("\n"), 1, err)

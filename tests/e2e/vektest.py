@@ -5,9 +5,11 @@ The tests run inside tools/wine-session, so `wine` finds the prefix, the
 display and a warm wineserver through the environment."""
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -25,6 +27,22 @@ DEFAULT_SETTINGS = {
 }
 
 
+# A line of Wine's own debug channels ("0024:err:module:import_dll ..."); the
+# test runs keep its err channel on.
+WINE_LINE = re.compile(r"^[0-9a-f]{4,8}:(err|warn|fixme|trace):")
+
+
+def own_stderr(raw: bytes) -> str:
+    """A Wine program's stderr without Wine's own lines. Those go to this test's stderr, which ctest shows when
+    the test fails, so that a crash can be told apart as the program's or Wine's."""
+    lines = raw.decode("utf-8", "replace").splitlines(keepends=True)
+    wine_lines = [line for line in lines if WINE_LINE.match(line)]
+    if wine_lines:
+        sys.stderr.write("Wine's own lines:\n" + "".join(wine_lines))
+        sys.stderr.flush()
+    return "".join(line for line in lines if not WINE_LINE.match(line))
+
+
 def to_windows(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -33,7 +51,7 @@ class Run:
     def __init__(self, proc, out_json, trace):
         self.rc = proc.returncode
         self.stdout = proc.stdout.decode("utf-8", "replace")
-        self.stderr = proc.stderr.decode("utf-8", "replace")
+        self.stderr = own_stderr(proc.stderr)
         self.lines = [l for l in self.stdout.replace("\r\n", "\n").split("\n") if l]
         self.drawing = None
         if out_json and os.path.exists(out_json):
