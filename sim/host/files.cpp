@@ -15,6 +15,18 @@ constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 
 std::string ErrnoText(int error) { return error != 0 ? std::strerror(error) : "the system wrote less than asked"; }
 
+// The file a write replaces: a symbolic link is written through.
+std::filesystem::path WrittenPath(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+        if (!error) {
+            return target;
+        }
+    }
+    return path;
+}
+
 } // namespace
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
@@ -169,11 +181,9 @@ bool FileWriter::Commit() {
     if (!closed) {
         return Failed(ErrnoText(errno));
     }
-    if (!mTemporary.empty()) {
-        errno = 0;
-        if (!MoveOver(mTemporary, mTarget)) {
-            return Failed(ErrnoText(errno));
-        }
+    std::error_code error;
+    if (!mTemporary.empty() && (std::filesystem::rename(mTemporary, mTarget, error), error)) {
+        return Failed(error.message());
     }
     mCommitted = true;
     return true;

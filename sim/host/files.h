@@ -61,12 +61,8 @@ bool WriteWholeFile(const std::string& utf8Path, std::string_view data, std::str
 // What the system offers for writing a file, in files_posix.cpp and files_win.cpp.
 enum class FileKind { Missing, Plain, Folder, Other };
 FileKind KindOfFile(const std::filesystem::path& path);
-// The path whose file a write replaces: a symbolic link is written through.
-std::filesystem::path WrittenPath(const std::filesystem::path& path);
 // A new file that did not exist, for writing; nullptr when it did or cannot be made.
 std::FILE* CreateNewFile(const std::filesystem::path& path);
 std::FILE* OpenForWriting(const std::filesystem::path& path);
-// Puts from in place of to, replacing it; false with errno set otherwise.
-bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
 } // namespace sim

@@ -19,17 +19,6 @@ FileKind KindOfFile(const std::filesystem::path& path) {
     return S_ISREG(info.st_mode) ? FileKind::Plain : FileKind::Other;
 }
 
-std::filesystem::path WrittenPath(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-        if (!error) {
-            return target;
-        }
-    }
-    return path;
-}
-
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -43,9 +32,5 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
 }
 
 std::FILE* OpenForWriting(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wb"); }
-
-bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
 
 } // namespace sim

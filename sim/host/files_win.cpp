@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -29,8 +28,6 @@ FileKind KindOfFile(const std::filesystem::path& path) {
     return type == FILE_TYPE_DISK ? FileKind::Plain : FileKind::Other;
 }
 
-std::filesystem::path WrittenPath(const std::filesystem::path& path) { return path; }
-
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
     const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
@@ -44,13 +41,5 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
 }
 
 std::FILE* OpenForWriting(const std::filesystem::path& path) { return ::_wfopen(path.c_str(), L"wb"); }
-
-bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        return true;
-    }
-    errno = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return false;
-}
 
 } // namespace sim
