@@ -22,21 +22,38 @@ $(NATIVE)/CMakeCache.txt:
 $(CROSS)/CMakeCache.txt:
 	cmake -S . -B $(CROSS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-native: deps $(NATIVE)/CMakeCache.txt
+native: deps native-harness
 	+cmake --build $(NATIVE) $(BUILD_JOBS)
+
+# The native harness alone, first: the converter's tests need only it, and
+# run while the rest of the native tree builds.
+.PHONY: native-harness
+native-harness: deps $(NATIVE)/CMakeCache.txt
+	+cmake --build $(NATIVE) $(BUILD_JOBS) --target vekhost_native
 
 cross: deps $(CROSS)/CMakeCache.txt
 	+cmake --build $(CROSS) $(BUILD_JOBS)
 
 build: native cross
 
-test-native: native
-	ctest --test-dir $(NATIVE) -j $(JOBS) --output-on-failure
+test-native: test-native-all test-dxf
+
+.PHONY: test-native-all test-dxf
+test-native-all: native
+	ctest --test-dir $(NATIVE) -j $(JOBS) -E '^dxf_' --output-on-failure
+
+test-dxf: native-harness
+	ctest --test-dir $(NATIVE) -j $(JOBS) -R '^dxf_' --output-on-failure
 
 # Each Wine test in a worker of its own while it runs (tools/wine-session);
 # the fault matrix's tests are the longest and start first.
-test-wine: cross
+test-wine: cross wine-workers
 	tools/wine-session --workers $(WINE_WORKERS) ctest --test-dir $(CROSS) -j $(WINE_WORKERS) --output-on-failure
+
+# The workers' prefixes are made (once) while the trees build.
+.PHONY: wine-workers
+wine-workers: deps
+	tools/wine-session --workers $(WINE_WORKERS) true
 
 check: cross
 	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin $$(cat $(CROSS)/version.txt)
