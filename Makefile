@@ -59,13 +59,17 @@ check: cross
 	/usr/bin/python3 tools/pecheck.py $(CROSS)/app/bin $$(cat $(CROSS)/version.txt)
 
 # The stages that use trees of their own run at the same time and share
-# $(JOBS) jobs; each one's output comes whole when it ends.
+# $(JOBS) jobs; the output of each test stage comes whole when it ends.
 test: deps
 	+@$(MAKE) --no-print-directory -j $(JOBS) --output-sync=target test-stages
 	@echo "make test: every stage passed"
 
-.PHONY: test-stages
-test-stages: check format-check test-native test-wine fuzz-smoke valgrind test-dist
+# The fuzz and valgrind trees build once the cross tree is built: the Wine
+# tests that follow it are the longest stage.
+.PHONY: test-stages test-late-stages
+test-stages: check format-check test-native test-wine test-late-stages test-dist
+test-late-stages: | cross
+	+@$(MAKE) --no-print-directory fuzz-smoke valgrind
 
 # The packages as an administrator uses them: make dist, then install, update and
 # remove under Wine in a prefix and session of their own, and the zip (tests/dist).
