@@ -329,7 +329,7 @@ class Automation {
             return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
         }
         if (verb == "dump") {
-            return WriteWholeFile(command.value, Dump(dialog)) || Fail(command, "cannot write the file");
+            return Write(command, Dump(dialog));
         }
         if (verb == "shot") {
             return Shot(dialog, command);
@@ -592,11 +592,16 @@ class Automation {
             }
             if (attempt > 0 && image.width == previous.width && image.height == previous.height &&
                 image.rgb == previous.rgb) {
-                return WriteWholeFile(command.value, EncodePng(image)) || Fail(command, "cannot write the file");
+                return Write(command, EncodePng(image));
             }
             previous = std::move(image);
         }
-        return WriteWholeFile(command.value, EncodePng(previous)) || Fail(command, "cannot write the file");
+        return Write(command, EncodePng(previous));
+    }
+
+    bool Write(const UiCommand& command, const std::string& data) {
+        std::string why;
+        return WriteWholeFile(command.value, data, &why) || Fail(command, "cannot write the file: " + why);
     }
 };
 
