@@ -153,15 +153,17 @@ def write_table(write, write_reason, lines, goals):
         goals.append(f"- writing the result: not measured ({write_reason})")
         return
     lines.append("Writing the result (`vekhost --out`) in the native harness, per hole, beside the load and the pass"
-                 " of the same drawing (medians of 5 runs, 3 at 1,000,000 holes):")
+                 " of the same drawing, in processor time (medians of 5 runs, 3 at 1,000,000 holes); the write's elapsed"
+                 " time adds the machine's writing to its disk:")
     lines.append("")
-    lines.append("| holes | load | pass | write | write / load | result file | peak after the pass |"
+    lines.append("| holes | load | pass | write | write / load | write, elapsed | result file | peak after the pass |"
                  " peak while writing |")
-    lines.append("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    lines.append("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     rows = {row["holes"]: row for row in write["native"]}
     for holes, row in rows.items():
         lines.append(f"| {holes:,} | {row['load_us']:,.2f} us | {row['pass_us']:,.2f} us | {row['write_us']:,.2f} us |"
-                     f" {row['write_us'] / row['load_us']:.2f}x | {row['result_bytes'] / holes:,.0f} bytes |"
+                     f" {row['write_us'] / row['load_us']:.2f}x | {row['write_wall_us']:,.2f} us |"
+                     f" {row['result_bytes'] / holes:,.0f} bytes |"
                      f" {row['peak_pass_bytes'] / 2**20:,.0f} MiB | {row['peak_write_bytes'] / 2**20:,.0f} MiB |")
     lines.append("")
     ratios = [rows[h]["write_us"] / rows[h]["load_us"] for h in WRITE_GOAL_SIZES if h in rows]
