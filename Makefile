@@ -22,28 +22,16 @@ $(NATIVE)/CMakeCache.txt:
 $(CROSS)/CMakeCache.txt:
 	cmake -S . -B $(CROSS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 
-native: deps native-harness
+native: deps $(NATIVE)/CMakeCache.txt
 	+cmake --build $(NATIVE) $(BUILD_JOBS)
-
-# The native harness alone, first: the converter's tests need only it, and
-# run while the rest of the native tree builds.
-.PHONY: native-harness
-native-harness: deps $(NATIVE)/CMakeCache.txt
-	+cmake --build $(NATIVE) $(BUILD_JOBS) --target vekhost_native
 
 cross: deps $(CROSS)/CMakeCache.txt
 	+cmake --build $(CROSS) $(BUILD_JOBS)
 
 build: native cross
 
-test-native: test-native-all test-dxf
-
-.PHONY: test-native-all test-dxf
-test-native-all: native
-	ctest --test-dir $(NATIVE) -j $(JOBS) -E '^dxf_' --output-on-failure
-
-test-dxf: native-harness
-	ctest --test-dir $(NATIVE) -j $(JOBS) -R '^dxf_' --output-on-failure
+test-native: native
+	ctest --test-dir $(NATIVE) -j $(JOBS) --output-on-failure
 
 # Each Wine test in a worker of its own while it runs (tools/wine-session);
 # the fault matrix's tests are the longest and start first.
