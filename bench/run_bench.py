@@ -36,6 +36,7 @@ GOAL_LOAD_BYTES = 1500.0
 GOAL_WINE_LOAD_MS = 1000.0
 GOAL_WRITE_PER_LOAD = 2.0
 GOAL_WRITE_PEAK = 1.10
+WRITE_SIZES = [10000, 100000, 1000000]
 WRITE_GOAL_SIZES = [100000, 1000000]
 
 HOST_PATHS = [
@@ -115,6 +116,16 @@ def summarise(data):
         if reps:
             run["load"][n] = statistics.median(seconds(b) for b in reps) * 1e9 / n
             run["load_file_bytes"] = reps[0]["file_bytes_per_hole"]
+    run["write"] = {}
+    for holes in WRITE_SIZES:
+        reps = repetitions_of(data, rf"^BM_WriteBesideLoad/{holes}/")
+        if reps:
+            ratios = [b["write_s"] / b["load_s"] for b in reps]
+            run["write"][holes] = {
+                "ratio": statistics.median(ratios), "low": min(ratios), "high": max(ratios),
+                "write_us": statistics.median(b["write_s"] for b in reps) * 1e6 / holes,
+                "load_us": statistics.median(b["load_s"] for b in reps) * 1e6 / holes,
+                "result_bytes": reps[0]["result_bytes_per_hole"]}
     master = repetitions_of(data, r"^BM_MasterFileLoad$")
     run["master_us"] = statistics.median(seconds(b) for b in master) * 1e6 if master else None
     delete = repetitions_of(data, r"^BM_DeletePass/100000/")
@@ -145,37 +156,53 @@ def met(ok):
     return "met" if ok else "not met"
 
 
-def write_table(write, write_reason, lines, goals):
-    """The rows and goals of writing the result (write_run.py)."""
-    if not write:
-        lines.append(f"Writing the result: not run ({write_reason})")
-        lines.append("")
-        goals.append(f"- writing the result: not measured ({write_reason})")
-        return
-    lines.append("Writing the result (`vekhost --out`) in the native harness, per hole, beside the load and the pass"
-                 " of the same drawing, in processor time (medians of 5 runs, 3 at 1,000,000 holes); the write's elapsed"
-                 " time adds the machine's writing to its disk:")
+def write_table(runs, write, write_reason, lines, goals):
+    """The rows and goals of writing the result: BM_WriteBesideLoad, BM_PairedPass and write_run.py."""
+    lines.append("Writing the result (`vekhost --out`: item by item into a new file) beside loading the drawing the pass"
+                 " ran on, both in every iteration, in turns; write / load is the median of the paired per-repetition"
+                 " ratios [lowest, highest]; the pass is the module's per hole above (1 entry per hole):")
     lines.append("")
-    lines.append("| holes | load | pass | write | write / load | write, elapsed | result file | peak after the pass |"
-                 " peak while writing |")
-    lines.append("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    header = "| holes |" + "".join(f" run {r + 1}: load, pass, write per hole | run {r + 1}: write / load |"
+                                  for r in range(len(runs)))
+    lines.append(header)
+    lines.append("|---:|" + "---:|---:|" * len(runs))
+    for holes in WRITE_SIZES:
+        row = f"| {holes:,} |"
+        for run in runs:
+            w = run["write"].get(holes)
+            p = run["paired"].get((1, holes))
+            if w is None:
+                row += " not run | |"
+                continue
+            pass_us = f"{p['module_ns'] / 1000:,.2f} us" if p else "n/a"
+            row += (f" {w['load_us']:,.2f} us, {pass_us}, {w['write_us']:,.2f} us |"
+                    f" {w['ratio']:.2f}x [{w['low']:.2f}, {w['high']:.2f}] |")
+        lines.append(row)
+    lines.append("")
+    worst = [max((run["write"][h]["ratio"] for h in WRITE_GOAL_SIZES if h in run["write"]), default=None)
+             for run in runs]
+    complete = all(len([h for h in WRITE_GOAL_SIZES if h in run["write"]]) == len(WRITE_GOAL_SIZES) for run in runs)
+    sizes = " and ".join(f"{h:,}" for h in WRITE_GOAL_SIZES)
+    goals.append(f"- writing the result at most {GOAL_WRITE_PER_LOAD:.0f}x the load per hole ({sizes} holes):"
+                 f" worst paired median {', '.join('n/a' if w is None else f'{w:.2f}x' for w in worst)}"
+                 f" ({met(complete and max(worst) <= GOAL_WRITE_PER_LOAD)})")
+    if not write:
+        lines.append(f"Peak memory of the write, and the Wine run: not run ({write_reason})")
+        lines.append("")
+        goals.append(f"- peak memory while writing: not measured ({write_reason})")
+        return
+    lines.append("| native vekhost, `start; pick all; event 0` | result file per hole | peak without `--out` |"
+                 " peak with `--out` |")
+    lines.append("|---|---:|---:|---:|")
     rows = {row["holes"]: row for row in write["native"]}
     for holes, row in rows.items():
-        lines.append(f"| {holes:,} | {row['load_us']:,.2f} us | {row['pass_us']:,.2f} us | {row['write_us']:,.2f} us |"
-                     f" {row['write_us'] / row['load_us']:.2f}x | {row['write_wall_us']:,.2f} us |"
-                     f" {row['result_bytes'] / holes:,.0f} bytes |"
+        lines.append(f"| {holes:,} holes | {row['result_bytes'] / holes:,.0f} bytes |"
                      f" {row['peak_pass_bytes'] / 2**20:,.0f} MiB | {row['peak_write_bytes'] / 2**20:,.0f} MiB |")
     lines.append("")
-    ratios = [rows[h]["write_us"] / rows[h]["load_us"] for h in WRITE_GOAL_SIZES if h in rows]
     peaks = [rows[h]["peak_write_bytes"] / rows[h]["peak_pass_bytes"] for h in WRITE_GOAL_SIZES if h in rows]
-    sizes = " and ".join(f"{h:,}" for h in WRITE_GOAL_SIZES)
-    complete = len(ratios) == len(WRITE_GOAL_SIZES)
-    goals.append(f"- writing the result at most {GOAL_WRITE_PER_LOAD:.0f}x the load per hole ({sizes} holes):"
-                 f" {', '.join(f'{r:.2f}x' for r in ratios)}"
-                 f" ({met(complete and max(ratios) <= GOAL_WRITE_PER_LOAD)})")
     goals.append(f"- peak memory while writing at most {(GOAL_WRITE_PEAK - 1) * 100:.0f}% above the peak after the"
                  f" pass ({sizes} holes): {', '.join(f'{(p - 1) * 100:+.1f}%' for p in peaks)}"
-                 f" ({met(complete and max(peaks) <= GOAL_WRITE_PEAK)})")
+                 f" ({met(len(peaks) == len(WRITE_GOAL_SIZES) and max(peaks) <= GOAL_WRITE_PEAK)})")
     wine = write.get("wine")
     if wine:
         ok = wine["same_as_native"] and wine["read_back_same"]
@@ -296,7 +323,7 @@ def table(runs, native, native_reason, wine, wine_reason, write, write_reason, c
         lines.append(f"| Wine | not run: {wine_reason} |")
         goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded within 1 s: not run ({wine_reason})")
     lines.append("")
-    write_table(write, write_reason, lines, goals)
+    write_table(runs, write, write_reason, lines, goals)
     lines.append("Goals (each figure from run 1, run 2; met when every run meets it):")
     lines.extend(goals)
     lines.append("")

@@ -348,7 +348,7 @@ struct Drawing {
 // line naming the field and the line of the file.
 std::optional<Drawing> ParseDrawing(std::string_view json, std::string& error);
 
-// Where a writer's text goes, in order, a piece of about 64 KiB at a time:
+// Where a writer's text goes, in order, a piece of about 1 MiB at a time:
 // no whole document is held. false refuses the piece and ends the writing.
 using TextSink = std::function<bool(std::string_view piece)>;
 

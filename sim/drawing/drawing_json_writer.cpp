@@ -50,28 +50,43 @@ class JsonWriter {
         mOut << "{\n  \"segments\": [";
         bool first = true;
         for (const Segment& segment : drawing.segments) {
-            mOut << (first ? "\n    " : ",\n    ");
+            if (!first) {
+                mOut << ',';
+            }
+            mOut << "\n    ";
             first = false;
             SegmentHead(segment);
             mOut << ", \"figures\": [";
             bool firstFigure = true;
             for (const Figure& figure : segment.figures) {
-                mOut << (firstFigure ? "\n      " : ",\n      ");
+                if (!firstFigure) {
+                    mOut << ',';
+                }
+                mOut << "\n      ";
                 firstFigure = false;
                 PutFigure(figure);
                 mOut.Pass();
             }
-            mOut << (firstFigure ? "]}" : "\n    ]}");
+            if (!firstFigure) {
+                mOut << "\n    ";
+            }
+            mOut << "]}";
             mOut.Pass();
             if (!mOut.Ok()) {
                 return false;
             }
         }
-        mOut << (first ? "],\n" : "\n  ],\n");
+        if (!first) {
+            mOut << "\n  ";
+        }
+        mOut << "],\n";
         mOut << "  \"holes\": [";
         first = true;
         for (const Hole& hole : drawing.holes) {
-            mOut << (first ? "\n    " : ",\n    ");
+            if (!first) {
+                mOut << ',';
+            }
+            mOut << "\n    ";
             first = false;
             PutHole(hole);
             mOut.Pass();
@@ -79,7 +94,10 @@ class JsonWriter {
                 return false;
             }
         }
-        mOut << (first ? "]\n}\n" : "\n  ]\n}\n");
+        if (!first) {
+            mOut << "\n  ";
+        }
+        mOut << "]\n}\n";
         return mOut.Finish();
     }
 
@@ -115,16 +133,26 @@ class JsonWriter {
     }
 
     void PutFigure(const Figure& figure) {
-        static constexpr std::string_view kCircle[] = {", \"cx\": ", ", \"cy\": ", ", \"r\": "};
-        static constexpr std::string_view kLine[] = {", \"x1\": ", ", \"y1\": ", ", \"x2\": ", ", \"y2\": "};
         mOut << "{\"id\": ";
         PutInt(figure.id);
         mOut << ", \"type\": ";
         PutInt(figure.type);
-        const bool circle = figure.type == 2;
-        for (int i = 0; i < (circle ? 3 : 4); ++i) {
-            mOut << (circle ? kCircle[i] : kLine[i]);
-            PutNumber(figure.v[i]);
+        if (figure.type == 2) {
+            mOut << ", \"cx\": ";
+            PutNumber(figure.v[0]);
+            mOut << ", \"cy\": ";
+            PutNumber(figure.v[1]);
+            mOut << ", \"r\": ";
+            PutNumber(figure.v[2]);
+        } else {
+            mOut << ", \"x1\": ";
+            PutNumber(figure.v[0]);
+            mOut << ", \"y1\": ";
+            PutNumber(figure.v[1]);
+            mOut << ", \"x2\": ";
+            PutNumber(figure.v[2]);
+            mOut << ", \"y2\": ";
+            PutNumber(figure.v[3]);
         }
         mOut << ", \"color\": ";
         PutInt(figure.color);
@@ -142,13 +170,17 @@ class JsonWriter {
     void PutAttributes(const Segment& segment) {
         auto text = segment.attributes.begin();
         auto null = segment.nullAttributes.begin();
-        const char* separator = "{\"";
+        bool first = true;
+        mOut << '{';
         while (text != segment.attributes.end() || null != segment.nullAttributes.end()) {
             const bool takeText =
                 text != segment.attributes.end() && (null == segment.nullAttributes.end() || text->first <= *null);
             const int number = takeText ? text->first : *null;
-            mOut << separator;
-            separator = ", \"";
+            if (!first) {
+                mOut << ", ";
+            }
+            mOut << '"';
+            first = false;
             PutInt(number);
             mOut << "\": ";
             if (takeText) {
@@ -194,13 +226,18 @@ class JsonWriter {
         PutInt(hole.status);
         mOut << ", \"segments\": [";
         for (std::size_t i = 0; i < hole.segments.size(); ++i) {
-            mOut << (i == 0 ? "" : ", ");
+            if (i != 0) {
+                mOut << ", ";
+            }
             PutInt(hole.segments[i]);
             mOut.Pass();
         }
         mOut << "], \"items\": [";
         for (std::size_t i = 0; i < hole.items.size(); ++i) {
-            mOut << (i == 0 ? "{\"code\": " : ", {\"code\": ");
+            if (i != 0) {
+                mOut << ", ";
+            }
+            mOut << "{\"code\": ";
             PutInt(hole.items[i].code);
             mOut << ", \"diameter\": ";
             PutNumber(hole.items[i].diameter);

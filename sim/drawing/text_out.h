@@ -12,7 +12,8 @@ namespace sim {
 
 class TextOut {
   public:
-    static constexpr std::size_t kPiece = std::size_t{64} << 10;
+    // Large enough that the system's writing costs it little per byte.
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
     explicit TextOut(const TextSink& sink) : mSink(sink), mData(new char[mCapacity]) {}
 
@@ -24,6 +25,15 @@ class TextOut {
         }
         std::memcpy(mData.get() + mSize, text.data(), text.size());
         mSize += text.size();
+        return *this;
+    }
+    // A literal's length is known: its copy is a few moves, not a call.
+    template <std::size_t N> TextOut& operator<<(const char (&text)[N]) {
+        if (mSize + N - 1 > mCapacity) {
+            Grow(N - 1);
+        }
+        std::memcpy(mData.get() + mSize, text, N - 1);
+        mSize += N - 1;
         return *this;
     }
     TextOut& operator<<(char c) {
