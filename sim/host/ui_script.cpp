@@ -2,6 +2,7 @@
 #include "sim/host/script.h"
 
 #include <optional>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -59,7 +60,8 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         if (!Trim(rest).empty()) {
             return fail("takes no arguments");
         }
-    } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste") {
+    } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste" || verb == "mouseclick" ||
+               verb == "mousedblclick") {
         if (!takeId() || !Trim(rest).empty()) {
             return fail("needs one control id");
         }
@@ -75,7 +77,14 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         command.value = Trim(rest);
     } else if (verb == "key") {
         command.value = Trim(rest);
-        const std::optional<unsigned> vk = VirtualKeyOf(command.value);
+        std::string name = command.value;
+        for (const auto& [prefix, bit] : {std::pair<std::string, unsigned>{"SHIFT+", 1}, {"CTRL+", 2}}) {
+            if (name.size() > prefix.size() && SameName(name.substr(0, prefix.size()), prefix)) {
+                command.modifiers |= bit;
+                name = name.substr(prefix.size());
+            }
+        }
+        const std::optional<unsigned> vk = VirtualKeyOf(name);
         if (!vk) {
             return fail("unknown key name");
         }

@@ -5,6 +5,7 @@
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
 #include "sim/win/own_dialog.h"
+#include "sim/win/real_input.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
 #include "ui/dc_guards.h"
@@ -315,6 +316,13 @@ class Automation {
         if (const char* why = Unreachable(control)) {
             return Fail(command, "control " + std::to_string(command.id) + why);
         }
+        if (verb == "mouseclick" || verb == "mousedblclick") {
+            // Real input on the control's middle: whatever lies there then gets it.
+            std::string why = "the dialog did not respond";
+            const bool clicked = ClickControl(
+                dialog, control, verb == "mousedblclick", [&] { return AwaitAction(dialog); }, why);
+            return (clicked && AwaitAction(dialog)) || Fail(command, why);
+        }
         const bool notifyStatic = ::lstrcmpiA(ClassOf(control).c_str(), "Static") == 0 &&
                                   (::GetWindowLongW(control, GWL_STYLE) & SS_NOTIFY) != 0;
         const bool button = ::lstrcmpiA(ClassOf(control).c_str(), "Button") == 0;
@@ -349,10 +357,15 @@ class Automation {
                 return Fail(command, "the control did not take the text");
             }
         } else if (verb == "type") {
-            // The keyboard's characters, into the control that has the focus.
+            // The keyboard's characters, into the control, which gets the focus
+            // first unless it has it (and so keeps its selection).
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
             DWORD_PTR result = 0;
-            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
-                                  5000, &result);
+            if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) || info.hwndFocus != control) {
+                ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
+                                      5000, &result);
+            }
             for (const wchar_t ch : WideFromUtf8(command.value)) {
                 ::PostMessageW(control, WM_CHAR, ch, 1);
             }
@@ -399,6 +412,12 @@ class Automation {
         }
         if (const char* why = Unreachable(target)) {
             return Fail(command, "the focused control " + std::to_string(::GetDlgCtrlID(target)) + why);
+        }
+        if (command.modifiers != 0) {
+            // Shift and Ctrl are states of the keyboard, which only real input sets.
+            std::string why;
+            return (PressKeyChord(dialog, static_cast<WORD>(vk), command.modifiers, why) && AwaitAction(dialog)) ||
+                   Fail(command, why.empty() ? "the dialog did not respond" : why);
         }
         const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
         const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
