@@ -15,6 +15,7 @@ void DeleteCountedGdiObject(HGDIOBJ object) noexcept;
 using UniquePen = UniqueHandle<CloseTraits<HPEN, DeleteCountedGdiObject>>;
 using UniqueBrush = UniqueHandle<CloseTraits<HBRUSH, DeleteCountedGdiObject>>;
 using UniqueBitmap = UniqueHandle<CloseTraits<HBITMAP, DeleteCountedGdiObject>>;
+using UniqueMemoryDc = UniqueHandle<CloseTraits<HDC, ::DeleteDC>>;
 
 UniquePen MakePen(int style, int width, COLORREF color) noexcept;
 UniqueBrush MakeSolidBrush(COLORREF color) noexcept;
