@@ -7,6 +7,7 @@ import json
 import os
 import shutil
 import struct
+import subprocess
 import unittest
 
 import vektest
@@ -304,6 +305,32 @@ class DialogTest(WineTestCase):
         for (start, end), (start96, end96) in zip(dashes, dashes96):
             self.assertLessEqual(abs(start - start96 * sx), 1.5, what)
             self.assertLessEqual(abs(end - end96 * sx), 1.5, what)
+
+    def test_the_refusals_read_right_with_a_western_code_page(self):
+        # A prefix of its own, made under a Western locale: its ANSI code page is 1252, not 949.
+        prefix = os.path.join(self.tmp, "western")
+        env = dict(os.environ, WINEPREFIX=prefix, LC_ALL="C.UTF-8")
+        env.pop("LOCPATH", None)
+        self.addCleanup(subprocess.run, ["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+        subprocess.run([os.path.join(vektest.SOURCE, "tools", "wine-prefix")], env=env, check=True,
+                       capture_output=True, timeout=300)
+        acp = subprocess.run(["wine", "reg", "query", r"HKLM\System\CurrentControlSet\Control\Nls\CodePage",
+                              "/v", "ACP"], env=env, capture_output=True, timeout=60).stdout.decode()
+        self.assertIn("1252", acp)
+        boxes = [os.path.join(self.tmp, f"box{i}.json") for i in range(3)]
+        ui = (f"text 12016 -5; ok; dump {boxes[0]}; ok; text 12016 450; text 12017 401; ok; dump {boxes[1]}; ok; "
+              f"text 12017 ; text 12029 x; ok; dump {boxes[2]}; ok; cancel")
+        proc = subprocess.run(["wine", os.path.join(self.install.bin, "vekhost.exe"), TWO_HOLES, "--run", CONFIRM,
+                               "--ui", ui], env=env, capture_output=True, timeout=120)
+        self.assertEqual(proc.returncode, 0, proc.stderr.decode("utf-8", "replace"))
+        expected = ["[육각볼트] 가공코드 시작에는 0 이상의 정수를 입력하십시오.",
+                    "[육각볼트] 가공코드 끝에는 가공코드 시작(450) 이상의 정수를 입력하거나 비워 두십시오.",
+                    "[스크류 플러그] 작성레이어에는 정수를 입력하십시오."]
+        for path, text in zip(boxes, expected):
+            with open(path, encoding="utf-8") as f:
+                box = json.load(f)
+            self.assertEqual(box["title"], "육각볼트작성")
+            self.assertIn(text, [c["text"] for c in box["controls"]])
 
     def test_a_script_that_does_not_parse_is_refused_before_the_module_runs(self):
         run = self.confirm("jump 3")
