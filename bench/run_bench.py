@@ -255,6 +255,19 @@ def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetition
     return "\n".join(lines) + "\n"
 
 
+def paste_run(cross):
+    """The paste timing of the cross tree (bench/paste_bench_win.cpp) under Wine: its table, or why it did not run."""
+    exe = os.path.join(cross, "bench", "paste_bench.exe")
+    if not os.path.exists(exe):
+        return "Paste into a code field: not run (no paste_bench.exe in the cross build)\n"
+    proc = subprocess.run([os.path.join(ROOT, "tools", "wine-session"), "wine", exe], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+    if proc.returncode != 0:
+        lines = proc.stdout.strip().splitlines()
+        return f"Paste into a code field: not run ({lines[-1] if lines else 'it failed'})\n"
+    return proc.stdout
+
+
 def write_readme(text):
     path = os.path.join(HERE, "README.md")
     with open(path, encoding="utf-8") as f:
@@ -306,6 +319,9 @@ def main():
             wine_reason = f"no cross build in {args.cross}"
     text = table(runs, native, native_reason, wine, wine_reason, context.get("num_cpus", os.cpu_count()), cpu,
                  args.repetitions)
+    if args.cross:
+        print("bench: the paste under Wine", flush=True)
+        text += "\n" + paste_run(os.path.abspath(args.cross))
     with open(os.path.join(tree, "table.md"), "w", encoding="utf-8") as f:
         f.write(text)
     if not args.no_readme:
