@@ -152,6 +152,26 @@ TEST(UiScript, RefusalsNameTheCommandAndWhy) {
     }
 }
 
+TEST(UiScript, RealInputCommandsCarryTheControlAndTheKeysHeld) {
+    std::vector<sim::UiCommand> commands;
+    std::string error;
+    ASSERT_TRUE(
+        sim::ParseUiScript("mousedblclick 12030; key shift+LEFT; key SHIFT+CTRL+home; key RIGHT", commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].verb, "mousedblclick");
+    EXPECT_EQ(commands[0].id, 12030);
+    EXPECT_EQ(commands[1].virtualKey, 0x25u); // VK_LEFT
+    EXPECT_EQ(commands[1].modifiers, 1u);
+    EXPECT_EQ(commands[2].virtualKey, 0x24u); // VK_HOME
+    EXPECT_EQ(commands[2].modifiers, 3u);
+    EXPECT_EQ(commands[3].modifiers, 0u) << "a plain key goes as messages";
+    for (const char* script : {"mouseclick", "mouseclick 1 2", "key SHIFT+", "key SHIFT+NOPE"}) {
+        EXPECT_FALSE(sim::ParseUiScript(script, commands, error)) << script;
+        EXPECT_EQ(error.rfind(std::string("'") + script + "': ", 0), 0u) << error;
+    }
+}
+
 TEST(InputScript, CommandsCarryDrawingCoordinatesKeysAndFiles) {
     std::vector<sim::InputCommand> commands;
     std::string error;
