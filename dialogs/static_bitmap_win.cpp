@@ -4,8 +4,6 @@
 
 namespace {
 
-using UniqueFont = UniqueHandle<CloseTraits<HFONT, ::DeleteObject>>;
-
 // A dialog font's base units as the dialog manager measures them: the mean
 // width of the 52 letters and the height.
 SIZE BaseUnitsOf(HDC dc, HFONT font) noexcept {
@@ -38,7 +36,7 @@ bool LayoutScale(HWND control, SIZE& now, SIZE& at96) noexcept {
     const int points = ::MulDiv(face.lfHeight < 0 ? -face.lfHeight : face.lfHeight, 72, dpi);
     face.lfHeight = -::MulDiv(points, 96, 72);
     face.lfWidth = 0;
-    const UniqueFont font96(::CreateFontIndirectW(&face));
+    const UniqueFont font96 = MakeFont(face);
     at96 = font96 ? BaseUnitsOf(screen.get(), font96.get()) : SIZE{0, 0};
     now = SIZE{units.right, units.bottom};
     return at96.cx > 0 && at96.cy > 0 && now.cx > 0 && now.cy > 0;
