@@ -34,6 +34,9 @@ GOAL_PER_ENTRY = 1.5
 GOAL_LOAD_NS = 2000.0
 GOAL_LOAD_BYTES = 1500.0
 GOAL_WINE_LOAD_MS = 1000.0
+HOLE_ITEMS = [10000, 100000, 1000000]
+HOLE_LAYOUTS = ["in order", "shuffled", "8 radii shuffled", "reversed"]
+GOAL_HOLE_ITEMS_MS = 1000.0
 
 HOST_PATHS = [
     ("BM_HostSharedSegmentDelete", "segment in two holes deleted", "segments"),
@@ -116,6 +119,12 @@ def summarise(data):
     run["master_us"] = statistics.median(seconds(b) for b in master) * 1e6 if master else None
     delete = repetitions_of(data, r"^BM_DeletePass/100000/")
     run["delete_ms"] = statistics.median(seconds(b) for b in delete) * 1e3 if delete else None
+    run["hole_items"] = {}
+    for n in HOLE_ITEMS:
+        for layout in range(len(HOLE_LAYOUTS)):
+            reps = repetitions_of(data, rf"^BM_HoleRadii/{n}/{layout}$")
+            if reps:
+                run["hole_items"][(n, layout)] = statistics.median(seconds(b) for b in reps) * 1e3
     return run
 
 
@@ -211,6 +220,21 @@ def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetition
                  " | ".join(f"{fmt_ms(run['delete_ms'])} ({run['delete_ms'] * 10:,.0f} ns per segment)"
                             for run in runs) + " |")
     lines.append("")
+    lines.append("One hole with many machining items, read by the module (the host's record, the items in radius"
+                 " order), ms (median of the repetitions):")
+    lines.append("")
+    lines.append("| items | " + " | ".join(f"{layout} (run {r + 1})" for layout in HOLE_LAYOUTS
+                                          for r in range(len(runs))) + " |")
+    lines.append("|---:|" + "---:|" * (len(HOLE_LAYOUTS) * len(runs)))
+    for n in HOLE_ITEMS:
+        lines.append(f"| {n:,} | " + " | ".join(f"{run['hole_items'].get((n, layout), float('nan')):,.2f}"
+                                                for layout in range(len(HOLE_LAYOUTS)) for run in runs) + " |")
+    lines.append("")
+    slowest = [max((run["hole_items"].get((HOLE_ITEMS[-1], layout), float("inf"))
+                    for layout in range(len(HOLE_LAYOUTS))), default=float("inf")) for run in runs]
+    goals.append(f"- one hole of {HOLE_ITEMS[-1]:,} items read within {GOAL_HOLE_ITEMS_MS / 1000:.0f} s in every"
+                 f" layout: slowest {', '.join(fmt_ms(v) for v in slowest)}"
+                 f" ({met(all(v <= GOAL_HOLE_ITEMS_MS for v in slowest))})")
     load_ns = [run["load"].get(LOAD_HOLES) for run in runs]
     goals.append(f"- drawing load natively at most {GOAL_LOAD_NS:,.0f} ns per hole ({LOAD_HOLES:,} holes):"
                  f" {', '.join(f'{v:,.0f} ns' for v in load_ns if v)}"
