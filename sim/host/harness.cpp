@@ -289,11 +289,11 @@ int RunHarness(const std::vector<std::string>& args, const ModuleLoader& loader)
     }
 }
 
-void WriteTraceAfterCrash() noexcept {
+void WriteTraceAfterCrash(const char* report) noexcept {
     try {
         if (gCrashHost != nullptr && gCrashTracePath != nullptr) {
             std::vector<std::string> lines = gCrashHost->trace;
-            lines.push_back(std::string("# crash in ") + RunningCallback());
+            lines.push_back(std::string("# ") + report);
             WriteWholeFile(*gCrashTracePath, JoinLines(lines));
         }
     } catch (...) {
