@@ -293,7 +293,7 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
     }
     }
     if (!ok) {
-        error = "script command \"" + command.text + "\": " + why;
+        error = "script command \"" + ScriptEcho(command.text) + "\": " + why;
     }
     return ok;
 }

@@ -51,10 +51,13 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         rest = gap == std::string::npos ? "" : rest.substr(gap + 1);
         return ScriptInteger(idText, command.id);
     };
-    const auto fail = [&](const char* why) {
-        error = "'" + text + "': " + why;
+    const auto fail = [&](const std::string& why) {
+        error = ScriptError(text, why);
         return false;
     };
+    if (const std::string control = ScriptControlCharacter(text); !control.empty()) {
+        return fail("holds " + control);
+    }
     const std::string& verb = command.verb;
     if (verb == "ok" || verb == "cancel" || verb == "close") {
         if (!Trim(rest).empty()) {
@@ -96,8 +99,8 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         }
     } else if (verb == "wait") {
         int ms = 0;
-        if (!ScriptInteger(Trim(rest), ms) || ms < 0) {
-            return fail("needs milliseconds");
+        if (!ScriptWaitMs(Trim(rest), ms)) {
+            return fail("needs milliseconds, 0 to " + std::to_string(kScriptWaitLimitMs) + " (ten minutes)");
         }
         command.value = Trim(rest);
     } else {

@@ -1,6 +1,7 @@
 // The input thread: real input, one command at a time, each waiting until
 // the window has acted on it.
 #include "sim/host/files.h"
+#include "sim/host/script.h"
 #include "sim/win/input_driver.h"
 #include "sim/win/own_dialog.h"
 #include "sim/win/real_input.h"
@@ -65,7 +66,7 @@ class InputDriver::Thread {
             mExpected = mWindow.actionsDone.load();
             for (const InputCommand& command : mCommands) {
                 if (mWindow.closed.load()) {
-                    mError = "'" + command.source + "': the window was closed before it ran";
+                    mError = ScriptError(command.source, "the window was closed before it ran");
                     break;
                 }
                 if (!RunCommand(command)) {
@@ -98,7 +99,7 @@ class InputDriver::Thread {
     }
 
     bool Fail(const InputCommand& command, const std::string& why) {
-        mError = "'" + command.source + "': " + why;
+        mError = ScriptError(command.source, why);
         return false;
     }
 

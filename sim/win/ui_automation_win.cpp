@@ -2,6 +2,7 @@
 // dialogs with real window messages, one command at a time, each on the
 // dialog in front.
 #include "sim/host/files.h"
+#include "sim/host/script.h"
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
 #include "sim/win/own_dialog.h"
@@ -199,7 +200,7 @@ class Automation {
     }
 
     bool Fail(const UiCommand& command, const std::string& why) {
-        error = "'" + command.source + "': " + why;
+        error = ScriptError(command.source, why);
         return false;
     }
 

@@ -224,6 +224,20 @@ class HarnessTest(unittest.TestCase):
                 self.assert_refused(run, "--run: " + error)
         run = self.vekhost(PLATE, "--run", "@" + os.path.join(self.tmp, "none.script"))
         self.assert_refused(run, os.path.join(self.tmp, "none.script") + ": cannot read the script file")
+        # What a command line cannot hold, from files: the whole message comes out, and a short one.
+        files = [
+            (b"start; pick\x00 all", 'script command "pick\\x00 all": holds the control character NUL (0x00)'),
+            (b"start\x1b[2J", 'script command "start\\x1B[2J": holds the control character ESC (0x1B)'),
+            (b"start; " + b"j" * (1 << 20), 'script command "' + "j" * 64 + '... (1048576 bytes)": unknown command'),
+        ]
+        for i, (content, error) in enumerate(files):
+            with self.subTest(error=error[:40]):
+                path = os.path.join(self.tmp, f"bad-{i}.script")
+                with open(path, "wb") as f:
+                    f.write(content)
+                run = self.vekhost(PLATE, "--run", "@" + path)
+                self.assert_refused(run, "--run: " + error)
+                self.assertLess(len(run.stderr), 400)
 
     def test_commands_that_cannot_run_stop_the_script_with_exit_two(self):
         for script, error in [("event 0", 'script command "event 0": no execute function is installed'),
