@@ -296,10 +296,11 @@ int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
         if (found == segment->attributes.end()) {
             return Traced(name, args, -1);
         }
-        value->kind = kVekAttributeText;
+        const auto kind = host.attributeKinds.find({segmentId, number});
+        value->kind = kind != host.attributeKinds.end() ? kind->second : kVekAttributeText;
         value->text = host.AttributeText(segmentId, number, found->second);
         return Traced(
-            name, [&] { return args() + ", {2, " + Quoted(value->text) + "}"; }, 0);
+            name, [&] { return args() + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}"; }, 0);
     });
 }
 

@@ -113,6 +113,32 @@ INSTANTIATE_TEST_SUITE_P(Elements, CompareTest,
                                          CompareCase{131, 0, 0, 0}, // a text attribute without text
                                          CompareCase{141, 0, 0, 0}, CompareCase{999, 0, 0, 0}));
 
+// The kind decides with the text: an attribute of another kind that points at the tag's text is no tag,
+// whatever its kind (0 is what the record was cleared to; 0x102 differs from 2 only above the low byte).
+TEST_F(DeleteCommandTest, AnAttributeOfAnotherKindWithTheTagsTextIsNoTag) {
+    for (const int32_t kind : {0, 1, 3, -1, 0x102}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        host.attributeKinds = {{{1, 8888}, kind}, {{2, 8888}, kind}, {{3, 8889}, kind}, {{12, 8888}, kind}};
+        EXPECT_EQ(CompareAll(11), 0);
+        EXPECT_EQ(CompareBolt(11), 0);
+        EXPECT_EQ(CompareBolt(21), 0);
+        EXPECT_EQ(CompareAll(31), 0);
+        EXPECT_EQ(CompareScrew(31), 0);
+        // Segment 12's plug tag is still text: the all mode takes it through that one, the bolt mode not.
+        EXPECT_EQ(CompareAll(121), 1);
+        EXPECT_EQ(CompareBolt(121), 0);
+        // The delete pass tests the tags again: a picked element of such a segment deletes nothing.
+        DeleteAllReady();
+        Pick(1, 11);
+        Pick(3, 31);
+        EXPECT_EQ(DeleteExecute(kVekEventProcess), kVekHandled);
+        EXPECT_EQ(SegmentIds().count(1), 1u);
+        EXPECT_EQ(SegmentIds().count(3), 1u);
+    }
+    host.attributeKinds.clear();
+    EXPECT_EQ(CompareBolt(11), 1) << "the same segment with a text attribute is a tag";
+}
+
 TEST_F(DeleteCommandTest, CompareAllAsksForTheSegmentAgainBeforeThePlugTag) {
     host.trace.clear();
     EXPECT_EQ(CompareAll(31), 1);
