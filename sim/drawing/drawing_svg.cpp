@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kBackground = "#15181d";
 constexpr const char* kHoleGrey = "#8a9099";
-constexpr const char* kBeforeGrey = "#c8c8c8";
+// Amber, not grey: faint, it must still read apart from the grey hole geometry.
+constexpr const char* kBeforeGrey = "#ffa64d";
 // A colour number outside the host's sixteen: loud, so it is noticed.
 constexpr const char* kUnknownColor = "#ff00ff";
 constexpr double kWidthPx = 1000;
