@@ -51,7 +51,8 @@ def vekhost(*args, module=None):
     if module:
         command += ["--module", module]
     proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    return proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace")
+    return (proc.returncode, proc.stdout.decode("utf-8", "replace"),
+            vektest.without_wine_exit_line(proc.stderr.decode("utf-8", "replace")))
 
 
 class StandInViolationsTest(unittest.TestCase):

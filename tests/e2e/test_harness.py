@@ -10,6 +10,8 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+import vektest
+
 APP = os.environ.get("VORTANE_APP", "")
 BIN = os.path.join(APP, "bin")
 MODULES = os.path.normpath(os.path.join(APP, os.pardir, "tests", "modules"))
@@ -37,7 +39,7 @@ class Run:
     def __init__(self, proc, folder):
         self.rc = proc.returncode
         self.stdout = proc.stdout.decode("utf-8")
-        self.stderr = proc.stderr.decode("utf-8")
+        self.stderr = vektest.without_wine_exit_line(proc.stderr.decode("utf-8"))
         self.lines = self.stdout.split("\n")[:-1] if self.stdout else []
         self.folder = folder
 

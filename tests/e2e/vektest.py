@@ -5,6 +5,7 @@ The tests run inside tools/wine-session, so `wine` finds the prefix, the
 display and a warm wineserver through the environment."""
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -25,6 +26,23 @@ DEFAULT_SETTINGS = {
 }
 
 
+# Wine's client library (ntdll) writes "wine client error:TID: " and what failed
+# when a thread's call to the wineserver breaks. As a process ends, one of Wine's
+# own threads in it can still be in such a call when the server lets go of the
+# process; the line then comes last, often cut short as the process goes. It was
+# seen after a run refused its script before any thread of ours existed, with the
+# run's own output and exit code whole: Wine's, not the harness's or the module's.
+WINE_EXIT_LINE = re.compile(r"wine client error:[0-9a-f]+: [^\n]*\n?")
+
+
+def without_wine_exit_line(stderr):
+    """stderr without Wine's client error line when that line is the last thing written; else unchanged."""
+    start = stderr.rfind("\n", 0, len(stderr) - 1) + 1
+    if WINE_EXIT_LINE.fullmatch(stderr, start):
+        return stderr[:start]
+    return stderr
+
+
 def to_windows(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -33,7 +51,7 @@ class Run:
     def __init__(self, proc, out_json, trace):
         self.rc = proc.returncode
         self.stdout = proc.stdout.decode("utf-8", "replace")
-        self.stderr = proc.stderr.decode("utf-8", "replace")
+        self.stderr = without_wine_exit_line(proc.stderr.decode("utf-8", "replace"))
         self.lines = [l for l in self.stdout.replace("\r\n", "\n").split("\n") if l]
         self.drawing = None
         if out_json and os.path.exists(out_json):
