@@ -1,4 +1,6 @@
 """vekdxf's commands: from-dxf and to-dxf, their options, the table, and every failure as one line."""
+import collections
+import contextlib
 import hashlib
 import os
 import re
@@ -123,34 +125,40 @@ def _arguments(args: List[str], valued: Tuple[str, ...], flags: Tuple[str, ...],
     return files, options
 
 
-def print_table(res, units: str, out: str) -> None:
+def print_table(drawing: dict, units: str, out: str) -> None:
     """What was found, so that the user can choose the code rules."""
     from .xdata import LAYER_NAME
-    d = res.drawing
+    segments, holes = drawing["segments"], drawing["holes"]
     print(units)
-    holes = {sid for h in d["holes"] for sid in h["segments"]}
+    layer_of = {s["id"]: s["attributes"].get(LAYER_NAME) or str(s["layer"]) for s in segments}
+    in_holes = {sid for h in holes for sid in h["segments"]}
     per_layer: Dict[tuple, list] = {}
-    for s in d["segments"]:
-        row = per_layer.setdefault((s["layer"], s["attributes"].get(LAYER_NAME) or str(s["layer"])), [0, 0])
+    for s in segments:
+        row = per_layer.setdefault((s["layer"], layer_of[s["id"]]), [0, 0])
         row[0] += len(s["figures"])
-        row[1] += len(s["figures"]) if s["id"] in holes else 0
+        row[1] += len(s["figures"]) if s["id"] in in_holes else 0
     if per_layer:
         print(f"{'layer':>20}  {'number':>6}  {'figures':>7}  {'hole circles':>12}")
         for (number, name), (figures, circles) in sorted(per_layer.items()):
             print(f"{name:>20}  {number:6d}  {figures:7d}  {circles:12d}")
-    if res.diameters:
+    # Each circle under its own layer; the items of the converter's own holes under their segments'.
+    diameters = collections.Counter(
+        (round(item["diameter"], 3), layer_of[h["segments"][min(k, len(h["segments"]) - 1)]])
+        for h in holes for k, item in enumerate(h["items"]))
+    if diameters:
         print(f"{'diameter mm':>20}  {'circles':>7}  layer")
-        for (diameter, layer), count in sorted(res.diameters.items()):
+        for (diameter, layer), count in sorted(diameters.items()):
             print(f"{diameter:20g}  {count:7d}  {layer}")
-    if res.per_code:
+    per_code = collections.Counter(code for h in holes for code in {item["code"] for item in h["items"]})
+    if per_code:
         print(f"{'code':>20}  {'holes':>7}")
-        for code, count in sorted(res.per_code.items()):
+        for code, count in sorted(per_code.items()):
             print(f"{code:20d}  {count:7d}")
-        many = sum(1 for h in d["holes"] if len({item["code"] for item in h["items"]}) > 1)
-        print(f"{'holes':>20}  {len(d['holes']):7d}" + (
+        many = sum(1 for h in holes if len({item["code"] for item in h["items"]}) > 1)
+        print(f"{'holes':>20}  {len(holes):7d}" + (
             f"  ({many} with more than one code, counted under each)" if many else ""))
-    figures = sum(len(s["figures"]) for s in d["segments"])
-    print(f"{out}: {len(d['holes'])} holes, {len(d['segments'])} segments, {figures} figures")
+    figures = sum(len(s["figures"]) for s in segments)
+    print(f"{out}: {len(holes)} holes, {len(segments)} segments, {figures} figures")
 
 
 def from_dxf(args: List[str]) -> int:
@@ -160,60 +168,59 @@ def from_dxf(args: List[str]) -> int:
     from . import dxf_in, holes, xdata
     (inp, out), given = _arguments(args, ("--code", "--default-code", "--units", "--tolerance"), (),
                                    "from-dxf takes IN.dxf and OUT.json")
-    options = holes.Options()
+    default_code = unit = None
     try:
-        options.rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
+        rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
         for value in given.get("--default-code", []):
-            options.default_code = holes.parse_code(value, "--default-code")
+            default_code = holes.parse_code(value, "--default-code")
         for value in given.get("--units", []):
-            options.units = dxf_in.parse_units(value)
+            unit = dxf_in.parse_units(value)
     except BadInput as e:
         raise Failure(str(e)) from None
+    tolerance = 0.001  # mm
     for value in given.get("--tolerance", []):
         try:
-            options.tolerance = float(value)
+            tolerance = float(value)
         except ValueError:
-            options.tolerance = -1.0
-        if not 0 < options.tolerance <= 10:
+            tolerance = -1.0
+        if not 0 < tolerance <= 10:
             raise Failure(f'--tolerance "{value}": expected millimetres above 0, at most 10')
     check_output(inp, out)
     data = read_input(inp)
-    progress = Progress(os.path.basename(inp), sys.stderr)
-    try:
-        doc, fixes = load(data, progress)
-        scale, units, from_file, notes = dxf_in.units(doc, options.units)
-        imp = dxf_in.Importer(doc, scale, options.tolerance, progress).run()
-        progress("finding holes", len(imp.shapes), len(imp.shapes))
-        res = holes.convert(imp.shapes, options)
-    except BadInput as e:
-        raise Failure(f"{inp}: {e}") from None
-    finally:
-        progress.close()
+    with contextlib.closing(Progress(os.path.basename(inp), sys.stderr)) as progress:
+        try:
+            doc, fixes = load(data, progress)
+            scale, units, from_file, notes = dxf_in.units(doc, unit)
+            imp = dxf_in.Importer(doc, scale, tolerance, progress).run()
+            progress("finding holes", len(imp.shapes), len(imp.shapes))
+            drawing, uncoded, hole_notes = holes.convert(imp.shapes, rules, default_code, tolerance)
+        except BadInput as e:
+            raise Failure(f"{inp}: {e}") from None
     if fixes:
         note(f"{inp}: repaired while reading: " + "; ".join(fixes[:20])
              + (f"; and {len(fixes) - 20} more" if len(fixes) > 20 else ""))
-    if res.uncoded:
-        print_table(res, units, out)
-        where = ", ".join(f'{n} on "{layer}"' for layer, n in sorted(res.uncoded.items()))
+    if uncoded:
+        print_table(drawing, units, out)
+        where = ", ".join(f'{n} on "{layer}"' for layer, n in sorted(uncoded.items()))
         raise Failure(f"{inp}: circles without a machining code ({where}): give --code LAYER=CODE, "
                       "--code D1-D2=CODE or --default-code CODE")
-    segments = res.drawing["segments"]
+    segments = drawing["segments"]
     # The DXF the drawing came from, so that to-dxf writes it back with the module's work on it.
-    segments.append({"id": max((s["id"] for s in segments), default=0) + 1, "layer": 0, "attributes": {
+    source = {"id": max((s["id"] for s in segments), default=0) + 1, "layer": 0, "attributes": {
         xdata.SOURCE: f"sha256={hashlib.sha256(data).hexdigest()} size={len(data)} scale={scale!r} "
-                      f"path={os.path.abspath(inp)}"}, "figures": []})
+                      f"path={os.path.abspath(inp)}"}, "figures": []}
     try:
-        text = drawing_to_json(res.drawing)
+        text = drawing_to_json({"segments": segments + [source], "holes": drawing["holes"]})
     except ValueError:
         raise Failure(f"{inp}: a number that is not finite in the drawing") from None
-    segments.pop()
     write_output(out, text.encode("utf-8"))
-    print_table(res, units, out)
-    notes += imp.notes + res.notes
+    print_table(drawing, units, out)
+    notes += imp.notes + hole_notes
     if imp.left_out:
         notes.append("left out: " + ", ".join(f"{n} {k}" for k, n in sorted(imp.left_out.items())))
-    if from_file and scale != 1.0 and res.largest > 1000.0:
-        notes.append(f"the largest hole is {res.largest:g} mm across: if the drawing is in millimetres, "
+    largest = max((round(item["diameter"], 3) for h in drawing["holes"] for item in h["items"]), default=0.0)
+    if from_file and scale != 1.0 and largest > 1000.0:
+        notes.append(f"the largest hole is {largest:g} mm across: if the drawing is in millimetres, "
                      "give --units mm")
     if not segments:
         notes.append(f"{inp}: no figures in model space")
@@ -262,14 +269,12 @@ def to_dxf(args: List[str]) -> int:
         data, counts, notes = dxf_out.write_model(drawing)
     else:
         from .dxf_read import BadInput, BINARY_SENTINEL, load
-        progress = Progress(os.path.basename(inp), sys.stderr)
-        try:
-            doc, _ = load(source[0], progress)
-            data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
-        except BadInput as e:
-            raise Failure(f"{inp}: its DXF: {e}") from None
-        finally:
-            progress.close()
+        with contextlib.closing(Progress(os.path.basename(inp), sys.stderr)) as progress:
+            try:
+                doc, _ = load(source[0], progress)
+                data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
+            except BadInput as e:
+                raise Failure(f"{inp}: its DXF: {e}") from None
     write_output(out, data)
     print(f"{out}: {counts['LINE']} lines, {counts['CIRCLE']} circles, {counts['ARC']} arcs"
           + ("" if source is None else " added to the drawing it came from"))

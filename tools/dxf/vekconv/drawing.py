@@ -14,20 +14,18 @@ MAX_ID = 999999999
 INT32_MIN, INT32_MAX, UINT32_MAX = -(2 ** 31), 2 ** 31 - 1, 2 ** 32 - 1
 LINE, CIRCLE = 1, 2
 COORDS = {LINE: ("x1", "y1", "x2", "y2"), CIRCLE: ("cx", "cy", "r")}
-# Each object's fields in the host's order: (name, required, kind); and what an object lacks is.
+# Each object's fields in the host's order: (name, kind, default); the default _REQUIRED, or None to leave it out.
+_REQUIRED = object()
 _FIELDS = {
-    "the drawing": (("segments", False, "segments"), ("holes", False, "holes")),
-    "a segment": (("id", True, "id segment"), ("layer", False, "int"), ("attributes", False, "attributes"),
-                  ("figures", False, "figures"), ("fault", False, "fault figures nofigures"),
-                  ("created", False, "created")),
-    "a figure": (("id", True, "id figure"), ("type", True, "int")),
-    "a hole": (("id", True, "id hole"), ("status", False, "int"), ("segments", False, "references"),
-               ("items", False, "items"), ("fault", False, "fault read segments")),
-    "a machining item": (("code", True, "code"), ("diameter", True, "number")),
+    "the drawing": (("segments", "segments", list), ("holes", "holes", list)),
+    "a segment": (("id", "id segment", _REQUIRED), ("layer", "int", 0), ("attributes", "attributes", dict),
+                  ("figures", "figures", list), ("fault", "fault figures nofigures", None),
+                  ("created", "created", None)),
+    "a figure": (("id", "id figure", _REQUIRED), ("type", "int", _REQUIRED)),
+    "a hole": (("id", "id hole", _REQUIRED), ("status", "int", 0), ("segments", "references", list),
+               ("items", "items", list), ("fault", "fault read segments", None)),
+    "a machining item": (("code", "code", _REQUIRED), ("diameter", "number", _REQUIRED)),
 }
-_DEFAULTS = {"the drawing": {"segments": list, "holes": list}, "a machining item": {},
-             "a segment": {"layer": 0, "attributes": dict, "figures": list},
-             "a hole": {"status": 0, "segments": list, "items": list}, "a figure": {"color": 0, "linetype": 0}}
 _ARRAYS = {"segments": "a segment", "figures": "a figure", "holes": "a hole", "items": "a machining item"}
 _ID = "an id (an integer from 1 to 999999999)"
 _KEY = re.compile(r"-?[0-9]+", re.ASCII)
@@ -103,8 +101,8 @@ class _Checker:
                 _fail(path, 'missing field "type"')
             kind = _int(v["type"], _path(path, "type"))
             names = COORDS.get(kind, COORDS[LINE])
-            fields = _FIELDS[what] + tuple((n, kind in COORDS, "number") for n in names) + tuple(
-                (n, False, "int") for n in ("color", "linetype", "penflag"))
+            fields = _FIELDS[what] + tuple((n, "number", _REQUIRED if kind in COORDS else None) for n in names) + (
+                ("color", "int", 0), ("linetype", "int", 0), ("penflag", "int", None))
             what = {CIRCLE: "a circle (type 2)", LINE: "a line (type 1)"}.get(kind, what)
         else:
             fields = _FIELDS[what]
@@ -117,14 +115,13 @@ class _Checker:
                 _fail(_path(path, key), "not a field of " + what)
         if what == "a hole":
             self.hole = v
-        for name, required, kind in fields:
+        for name, kind, default in fields:
             if name in v:
                 v[name] = self.value(v[name], _path(path, name), kind)
-            elif required:
+            elif default is _REQUIRED:
                 _fail(path, f'missing field "{name}"')
-        for name, value in _DEFAULTS.get(what, _DEFAULTS["a figure"]).items():
-            if v.get(name) is None:
-                v[name] = value() if callable(value) else value
+            elif default is not None:
+                v[name] = default() if callable(default) else default
         return v
 
     def value(self, v, path: str, kind: str):

@@ -15,6 +15,8 @@ MAX_BLOCK_DEPTH = 32
 MAX_BULGE = 1e8
 MAX_SPLINE_POINTS = 4096
 TRUE_COLOR = 1 << 24  # colours from here on are 0xRRGGBB + TRUE_COLOR, below it ACI numbers
+TOO_LARGE = (f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks or arrays "
+             "too large)")
 # A shape: (kind, data, layer, colour, line type, the converter's own extended data, the entity).
 # kind "circle": (cx, cy, r); "arc": (cx, cy, r, a0, a1) in degrees; "lines": [(x, y), ...].
 Shape = tuple
@@ -22,11 +24,6 @@ Shape = tuple
 
 class Skip(Exception):
     """An entity left out, and why (counted by kind and reason)."""
-
-
-def _too_large() -> BadInput:
-    return BadInput(f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks "
-                    "or arrays too large)")
 
 
 def _apply(m, points):
@@ -76,19 +73,19 @@ class Importer:
         self.left_out = collections.Counter()
         self.notes: List[str] = []
         self.inserts = collections.Counter()  # (problem, block name) -> inserts
-        self.blocks, self.sizes, self.pens, self.names = {}, {}, {}, {}
+        self.blocks, self.sizes, self.pens = {}, {}, {}
 
     def run(self) -> "Importer":
         msp = self.doc.modelspace()
         # Counted before anything is expanded: memoised per block, so linear in the file.
         if self._count(msp, (), 0) > MAX_FIGURES:
-            raise _too_large()
+            raise BadInput(TOO_LARGE)
         raw: List[Shape] = []
         total = len(msp)
         for n, e in enumerate(msp):
             if not n & 0x3FF:
                 self.tick("converting", n, total)
-            self._entity(e, (), raw, self.left_out, own=True)
+            self._entity(e, raw, self.left_out, own=True)
         m = (self.scale, 0.0, 0.0, 0.0, self.scale, 0.0)
         self.shapes = [self._resolve(transform(s, m) if self.scale != 1.0 else s) for s in raw]
         self.notes = [f'{n} INSERT of block "{name}" left out: {problem}'
@@ -123,17 +120,17 @@ class Importer:
     def _take(self, n: int) -> None:
         self.figures += n
         if self.figures > MAX_FIGURES:
-            raise _too_large()
+            raise BadInput(TOO_LARGE)
 
     @staticmethod
     def _pen(e) -> tuple:
         color = TRUE_COLOR + (e.dxf.true_color & 0xFFFFFF) if e.dxf.hasattr("true_color") else e.dxf.get("color", 256)
         return e.dxf.get("layer", "0") or "0", color, (e.dxf.get("linetype", "") or "BYLAYER").upper()
 
-    def _entity(self, e, chain: tuple, out: list, left: collections.Counter, own: bool = False) -> None:
+    def _entity(self, e, out: list, left: collections.Counter, own: bool = False) -> None:
         kind = e.dxftype()
         if kind == "INSERT":
-            return self._insert(e, chain, out, left)
+            return self._insert(e, out, left)
         try:
             if kind not in _READERS:
                 raise Skip("")
@@ -150,7 +147,7 @@ class Importer:
         attrs = self._pen(e) + (xdata.read_tags(e.get_xdata(xdata.APP)) if own and e.has_xdata(xdata.APP) else None, e)
         out.extend(shape + attrs for shape in shapes)
 
-    def _insert(self, e, chain: tuple, out: list, left: collections.Counter) -> None:
+    def _insert(self, e, out: list, left: collections.Counter) -> None:
         name = e.dxf.get("name", "")
         block = self.doc.blocks.get(name)
         sx, sy = e.dxf.get("xscale", 1.0), e.dxf.get("yscale", 1.0)
@@ -170,7 +167,7 @@ class Importer:
         if key not in self.blocks:
             shapes, counts = [], collections.Counter()
             for child in block:
-                self._entity(child, chain + (key,), shapes, counts)
+                self._entity(child, shapes, counts)
             self.blocks[key] = (shapes, counts, _figures(shapes))
         shapes, counts, figures = self.blocks[key]
         turn = math.radians(e.dxf.get("rotation", 0.0))

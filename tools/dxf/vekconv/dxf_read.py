@@ -5,7 +5,7 @@ before gets a new one instead of being dropped."""
 import collections
 import itertools
 import re
-from typing import Callable, List, Optional, Tuple
+from typing import Callable, List, Tuple
 
 BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
 # Codes whose values are names: blanks after them are the writer's, not the name's.
@@ -231,11 +231,10 @@ def _lines(data: bytes, encoding: str, fixes: List[str]) -> List[str]:
     return lines
 
 
-def load(data: bytes, tick: Optional[Tick] = None):
+def load(data: bytes, tick: Tick):
     """An ezdxf document from a DXF file's bytes and the notes of what was mended, or BadInput."""
     from ezdxf.document import Drawing
     from ezdxf.lldxf.types import DXFTag
-    tick = tick or (lambda *_: None)
     fixes: List[str] = []
     try:
         if data.startswith(BINARY_SENTINEL):
