@@ -9,16 +9,14 @@ import threading
 import time
 from typing import Dict, List, Optional, TextIO, Tuple
 
+from . import BadInput
+
 USAGE = ("usage: vekdxf to-dxf DRAWING.json OUT.dxf [--source IN.dxf | --model]\n"
          "       vekdxf from-dxf IN.dxf OUT.json [--code LAYER=CODE | --code D1-D2=CODE ...] "
          "[--default-code CODE] [--units mm|cm|m|in|ft|...] [--tolerance MM]\n")
 FAILED = 2
 PROGRESS_AFTER = 2.0  # seconds
 _SOURCE = re.compile(r"sha256=([0-9a-f]{64}) size=([0-9]+) scale=(\S+) path=(.*)", re.S)
-
-
-class Failure(Exception):
-    """One line for the user: what is wrong (FILE: first when a file is at fault)."""
 
 
 class Progress:
@@ -66,26 +64,26 @@ class Progress:
 
 
 def read_input(path: str) -> bytes:
-    """The bytes of an input file, or Failure saying why not."""
+    """The bytes of an input file, or BadInput saying why not."""
     if os.path.isdir(path):
-        raise Failure(f"{path}: is a folder, not a file")
+        raise BadInput(f"{path}: is a folder, not a file")
     try:
         with open(path, "rb") as f:
             return f.read()
     except OSError as e:
-        raise Failure(f"{path}: cannot open: {e.strerror}") from None
+        raise BadInput(f"{path}: cannot open: {e.strerror}") from None
 
 
 def check_output(inp: str, out: str) -> None:
     """Refuses, before anything is written, an output that would overwrite the input."""
     if os.path.isdir(out):
-        raise Failure(f"{out}: is a folder, not a file")
+        raise BadInput(f"{out}: is a folder, not a file")
     try:
         same = os.path.exists(out) and os.path.samefile(inp, out)
     except OSError:
         same = False
     if same or os.path.realpath(inp) == os.path.realpath(out):
-        raise Failure(f"{out}: is the input file {inp}; give another output file")
+        raise BadInput(f"{out}: is the input file {inp}; give another output file")
 
 
 def write_output(path: str, data: bytes) -> None:
@@ -101,7 +99,7 @@ def write_output(path: str, data: bytes) -> None:
     except OSError as e:
         if os.path.exists(tmp):
             os.unlink(tmp)
-        raise Failure(f"{path}: cannot write: {e.strerror}") from None
+        raise BadInput(f"{path}: cannot write: {e.strerror}") from None
 
 
 def _arguments(args: List[str], valued: Tuple[str, ...], flags: Tuple[str, ...], usage: str):
@@ -112,16 +110,16 @@ def _arguments(args: List[str], valued: Tuple[str, ...], flags: Tuple[str, ...],
         if arg in valued:
             value = next(it, None)
             if value is None:
-                raise Failure(f"{arg} needs a value")
+                raise BadInput(f"{arg} needs a value")
             options.setdefault(arg, []).append(value)
         elif arg in flags:
             options[arg] = True
         elif arg.startswith("-") and len(arg) > 1:
-            raise Failure(f"unknown option {arg}")
+            raise BadInput(f"unknown option {arg}")
         else:
             files.append(arg)
     if len(files) != 2:
-        raise Failure(usage)
+        raise BadInput(usage)
     return files, options
 
 
@@ -163,20 +161,17 @@ def print_table(drawing: dict, units: str, out: str) -> None:
 
 def from_dxf(args: List[str]) -> int:
     """DXF to a drawing file: holes from circles, the rest as segments; the table on stdout."""
-    from .dxf_read import BadInput, load
+    from .dxf_read import load
     from .drawing import drawing_to_json
     from . import dxf_in, holes, xdata
     (inp, out), given = _arguments(args, ("--code", "--default-code", "--units", "--tolerance"), (),
                                    "from-dxf takes IN.dxf and OUT.json")
     default_code = unit = None
-    try:
-        rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
-        for value in given.get("--default-code", []):
-            default_code = holes.parse_code(value, "--default-code")
-        for value in given.get("--units", []):
-            unit = dxf_in.parse_units(value)
-    except BadInput as e:
-        raise Failure(str(e)) from None
+    rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
+    for value in given.get("--default-code", []):
+        default_code = holes.parse_code(value, "--default-code")
+    for value in given.get("--units", []):
+        unit = dxf_in.parse_units(value)
     tolerance = 0.001  # mm
     for value in given.get("--tolerance", []):
         try:
@@ -184,25 +179,25 @@ def from_dxf(args: List[str]) -> int:
         except ValueError:
             tolerance = -1.0
         if not 0 < tolerance <= 10:
-            raise Failure(f'--tolerance "{value}": expected millimetres above 0, at most 10')
+            raise BadInput(f'--tolerance "{value}": expected millimetres above 0, at most 10')
     check_output(inp, out)
     data = read_input(inp)
     with contextlib.closing(Progress(os.path.basename(inp), sys.stderr)) as progress:
         try:
             doc, fixes = load(data, progress)
             scale, units, from_file, notes = dxf_in.units(doc, unit)
-            imp = dxf_in.Importer(doc, scale, tolerance, progress).run()
-            progress("finding holes", len(imp.shapes), len(imp.shapes))
-            drawing, uncoded, hole_notes = holes.convert(imp.shapes, rules, default_code, tolerance)
+            shapes, left_out, shape_notes = dxf_in.Importer(doc, scale, tolerance, progress).run()
+            progress("finding holes", len(shapes), len(shapes))
+            drawing, uncoded, hole_notes = holes.convert(shapes, rules, default_code, tolerance)
         except BadInput as e:
-            raise Failure(f"{inp}: {e}") from None
+            raise BadInput(f"{inp}: {e}") from None
     if fixes:
         note(f"{inp}: repaired while reading: " + "; ".join(fixes[:20])
              + (f"; and {len(fixes) - 20} more" if len(fixes) > 20 else ""))
     if uncoded:
         print_table(drawing, units, out)
         where = ", ".join(f'{n} on "{layer}"' for layer, n in sorted(uncoded.items()))
-        raise Failure(f"{inp}: circles without a machining code ({where}): give --code LAYER=CODE, "
+        raise BadInput(f"{inp}: circles without a machining code ({where}): give --code LAYER=CODE, "
                       "--code D1-D2=CODE or --default-code CODE")
     segments = drawing["segments"]
     # The DXF the drawing came from, so that to-dxf writes it back with the module's work on it.
@@ -212,12 +207,12 @@ def from_dxf(args: List[str]) -> int:
     try:
         text = drawing_to_json({"segments": segments + [source], "holes": drawing["holes"]})
     except ValueError:
-        raise Failure(f"{inp}: a number that is not finite in the drawing") from None
+        raise BadInput(f"{inp}: a number that is not finite in the drawing") from None
     write_output(out, text.encode("utf-8"))
     print_table(drawing, units, out)
-    notes += imp.notes + hole_notes
-    if imp.left_out:
-        notes.append("left out: " + ", ".join(f"{n} {k}" for k, n in sorted(imp.left_out.items())))
+    notes += shape_notes + hole_notes
+    if left_out:
+        notes.append("left out: " + ", ".join(f"{n} {k}" for k, n in sorted(left_out.items())))
     largest = max((round(item["diameter"], 3) for h in drawing["holes"] for item in h["items"]), default=0.0)
     if from_file and scale != 1.0 and largest > 1000.0:
         notes.append(f"the largest hole is {largest:g} mm across: if the drawing is in millimetres, "
@@ -236,45 +231,46 @@ def _source(drawing: dict, path: str, given: Optional[str]) -> Optional[Tuple[by
                          if not s["figures"]) if m]
     if not found:
         if given:
-            raise Failure(f"{path}: the drawing did not come from a DXF (from-dxf); leave out --source")
+            raise BadInput(f"{path}: the drawing did not come from a DXF (from-dxf); leave out --source")
         return None
     m, hint = found[0], "give --source IN.dxf to name it, or --model to write the drawing from the model alone"
     try:
         data = read_input(given or m.group(4))
-    except Failure as e:
-        raise Failure(f"{path}: its DXF {e}: {hint}") from None
+    except BadInput as e:
+        raise BadInput(f"{path}: its DXF {e}: {hint}") from None
     if len(data) != int(m.group(2)) or hashlib.sha256(data).hexdigest() != m.group(1):
-        raise Failure(f"{path}: its DXF {given or m.group(4)} has changed since from-dxf read it: {hint}")
+        raise BadInput(f"{path}: its DXF {given or m.group(4)} has changed since from-dxf read it: {hint}")
     return data, float(m.group(3))
 
 
 def to_dxf(args: List[str]) -> int:
     """A drawing file to DXF: onto the DXF it came from, else from the model alone."""
-    from .drawing import DrawingError, read_drawing
+    from .drawing import read_drawing
     from . import dxf_out
     usage = "to-dxf takes DRAWING.json and OUT.dxf, and --source IN.dxf or --model"
     (inp, out), given = _arguments(args, ("--source",), ("--model",), usage)
     if "--source" in given and "--model" in given:
-        raise Failure(usage)
+        raise BadInput(usage)
     check_output(inp, out)
     for other in given.get("--source", []):
         check_output(other, out)
+    data = read_input(inp)
     try:
-        drawing = read_drawing(read_input(inp))
-    except DrawingError as e:
+        drawing = read_drawing(data)
+    except BadInput as e:
         # FILE:LINE: as the host and compilers write it.
-        raise Failure(f"{inp}:{e}" if re.match(r"[0-9]+: ", str(e)) else f"{inp}: {e}") from None
+        raise BadInput(f"{inp}:{e}" if re.match(r"[0-9]+: ", str(e)) else f"{inp}: {e}") from None
     source = None if "--model" in given else _source(drawing, inp, (given.get("--source") or [None])[-1])
     if source is None:
         data, counts, notes = dxf_out.write_model(drawing)
     else:
-        from .dxf_read import BadInput, BINARY_SENTINEL, load
+        from .dxf_read import BINARY_SENTINEL, load
         with contextlib.closing(Progress(os.path.basename(inp), sys.stderr)) as progress:
             try:
                 doc, _ = load(source[0], progress)
                 data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
             except BadInput as e:
-                raise Failure(f"{inp}: its DXF: {e}") from None
+                raise BadInput(f"{inp}: its DXF: {e}") from None
     write_output(out, data)
     print(f"{out}: {counts['LINE']} lines, {counts['CIRCLE']} circles, {counts['ARC']} arcs"
           + ("" if source is None else " added to the drawing it came from"))
@@ -295,8 +291,8 @@ def main(argv: List[str]) -> int:
     try:
         if argv[0] in ("to-dxf", "from-dxf"):
             return (to_dxf if argv[0] == "to-dxf" else from_dxf)(argv[1:])
-        raise Failure(f"unknown command {argv[0]} ({USAGE.splitlines()[0]} ...)")
-    except Failure as e:
+        raise BadInput(f"unknown command {argv[0]} ({USAGE.splitlines()[0]} ...)")
+    except BadInput as e:
         print(f"vekdxf: {' '.join(str(e).split())}", file=sys.stderr)
     except MemoryError:
         print("vekdxf: not enough memory", file=sys.stderr)

@@ -10,6 +10,8 @@ import math
 import re
 from typing import Optional
 
+from . import BadInput
+
 MAX_ID = 999999999
 INT32_MIN, INT32_MAX, UINT32_MAX = -(2 ** 31), 2 ** 31 - 1, 2 ** 32 - 1
 LINE, CIRCLE = 1, 2
@@ -31,10 +33,6 @@ _ID = "an id (an integer from 1 to 999999999)"
 _KEY = re.compile(r"-?[0-9]+", re.ASCII)
 
 
-class DrawingError(Exception):
-    """What is wrong with a drawing file: "LINE: what" for its JSON, "PATH: what" for its fields."""
-
-
 class _Object(dict):
     twice: Optional[str] = None  # the first field name given twice
 
@@ -53,9 +51,9 @@ def _pairs(pairs) -> _Object:
 
 def _text(text: str, what: str) -> str:
     if "\x00" in text:
-        raise DrawingError(f"a NUL character inside {what}")
+        raise BadInput(f"a NUL character inside {what}")
     if not text.isascii() and re.search("[\ud800-\udfff]", text):
-        raise DrawingError(f"a \\u surrogate without its pair in {what}")
+        raise BadInput(f"a \\u surrogate without its pair in {what}")
     return text
 
 
@@ -63,12 +61,12 @@ def _number(text: str) -> float:
     value = float(text)
     # Beyond a double both ways: too large, or too small but not zero.
     if not math.isfinite(value) or value == 0.0 and re.search("[1-9]", re.split("[eE]", text)[0]):
-        raise DrawingError(f"number out of range: {text[:40]}")
+        raise BadInput(f"number out of range: {text[:40]}")
     return value
 
 
 def _constant(text: str):
-    raise DrawingError(f"expected a value, found {text}")
+    raise BadInput(f"expected a value, found {text}")
 
 
 def _path(parent: str, key) -> str:
@@ -77,7 +75,7 @@ def _path(parent: str, key) -> str:
 
 def _fail(path: str, message: str):
     text = f"{path}: {message}" if path else message
-    raise DrawingError("".join("\\n" if c == "\n" else f"\\x{ord(c):02X}" if ord(c) < 0x20 or c == "\x7f" else c
+    raise BadInput("".join("\\n" if c == "\n" else f"\\x{ord(c):02X}" if ord(c) < 0x20 or c == "\x7f" else c
                                for c in text))
 
 
@@ -179,21 +177,21 @@ def _attributes(v, path: str) -> dict:
 
 
 def read_drawing(data: bytes) -> dict:
-    """The drawing in a drawing file's bytes, or DrawingError: a file the host refuses is refused."""
+    """The drawing in a drawing file's bytes, or BadInput ("LINE: what" or "PATH: what") where the host refuses it."""
     data = data[3:] if data[:3] == b"\xef\xbb\xbf" else data
     try:
         text = data.decode("utf-8")
     except UnicodeDecodeError as e:
-        raise DrawingError(f"{data.count(10, 0, e.start) + 1}: the text is not valid UTF-8") from None
+        raise BadInput(f"{data.count(10, 0, e.start) + 1}: the text is not valid UTF-8") from None
     try:
         root = json.loads(text, object_pairs_hook=_pairs, parse_constant=_constant, parse_float=_number,
                           parse_int=_number)
     except json.JSONDecodeError as e:
         what = "the file holds no JSON value" if not text.strip() else "the file ends inside a value" \
             if e.pos >= len(text.rstrip()) else f"not valid JSON at column {e.colno}"
-        raise DrawingError(f"{e.lineno}: {what}") from None
+        raise BadInput(f"{e.lineno}: {what}") from None
     except RecursionError:
-        raise DrawingError("nested too deeply") from None
+        raise BadInput("nested too deeply") from None
     return _Checker().drawing(root)
 
 

@@ -2,11 +2,12 @@
 their layer, colour and line type. Blocks are read once each and placed by their inserts."""
 import collections
 import math
-from typing import List, Optional, Tuple
+from typing import Dict, List, Optional, Tuple
 
 from . import palette, xdata
 from .dxf_geometry import arc_data, arc_points, bulge_arc, bulge_circle, segments_for
-from .dxf_read import BadInput, Tick
+from . import BadInput
+from .dxf_read import Tick
 
 # A file is refused rather than expanded past this many figures: nested and
 # arrayed blocks multiply, and a 100-byte file must not ask for a billion.
@@ -64,21 +65,19 @@ def _figures(shapes) -> int:
 
 
 class Importer:
-    """Model space to shapes: run() fills shapes (resolved, in mm), left_out {kind: count} and notes."""
+    """Model space to shapes: run() gives them (resolved, in mm), what was left out {kind: count}, notes."""
 
     def __init__(self, doc, scale: float, tolerance: float, tick: Tick):
         self.doc, self.scale, self.tol, self.tick = doc, scale, tolerance / scale, tick
         self.figures = 0
-        self.shapes: List[Shape] = []
         self.left_out = collections.Counter()
-        self.notes: List[str] = []
         self.inserts = collections.Counter()  # (problem, block name) -> inserts
         self.blocks, self.sizes, self.pens = {}, {}, {}
 
-    def run(self) -> "Importer":
+    def run(self) -> Tuple[List[Shape], Dict[str, int], List[str]]:
         msp = self.doc.modelspace()
         # Counted before anything is expanded: memoised per block, so linear in the file.
-        if self._count(msp, (), 0) > MAX_FIGURES:
+        if self._count(msp, ()) > MAX_FIGURES:
             raise BadInput(TOO_LARGE)
         raw: List[Shape] = []
         total = len(msp)
@@ -87,12 +86,11 @@ class Importer:
                 self.tick("converting", n, total)
             self._entity(e, raw, self.left_out, own=True)
         m = (self.scale, 0.0, 0.0, 0.0, self.scale, 0.0)
-        self.shapes = [self._resolve(transform(s, m) if self.scale != 1.0 else s) for s in raw]
-        self.notes = [f'{n} INSERT of block "{name}" left out: {problem}'
-                      for (problem, name), n in sorted(self.inserts.items())]
-        return self
+        shapes = [self._resolve(transform(s, m) if self.scale != 1.0 else s) for s in raw]
+        return shapes, self.left_out, [f'{n} INSERT of block "{name}" left out: {problem}'
+                                       for (problem, name), n in sorted(self.inserts.items())]
 
-    def _count(self, entities, chain: tuple, depth: int) -> int:
+    def _count(self, entities, chain: tuple) -> int:
         total = 0
         for e in entities:
             if e.dxftype() != "INSERT":
@@ -102,11 +100,11 @@ class Importer:
             key = name.upper()
             if key in chain:
                 raise BadInput(f'{self._what(e)}: block "{name}" inserts itself')
-            if depth >= MAX_BLOCK_DEPTH:
+            if len(chain) >= MAX_BLOCK_DEPTH:
                 raise BadInput(f"{self._what(e)}: blocks nested more than {MAX_BLOCK_DEPTH} deep")
             if key not in self.sizes:
                 block = self.doc.blocks.get(name)
-                self.sizes[key] = 0 if block is None else self._count(block, chain + (key,), depth + 1)
+                self.sizes[key] = 0 if block is None else self._count(block, chain + (key,))
             total += max(1, e.mcount) * max(1, self.sizes[key])
             if total > MAX_FIGURES:
                 return total

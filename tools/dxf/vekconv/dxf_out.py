@@ -5,9 +5,8 @@ import io
 import math
 from typing import Dict, List, Tuple
 
-from . import palette, xdata
+from . import BadInput, palette, xdata
 from .drawing import CIRCLE, LINE, MAX_ID
-from .dxf_read import BadInput
 
 Written = Tuple[bytes, Dict[str, int], List[str]]  # the file's bytes, entities by kind, notes
 

@@ -7,6 +7,8 @@ import itertools
 import re
 from typing import Callable, List, Tuple
 
+from . import BadInput
+
 BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
 # Codes whose values are names: blanks after them are the writer's, not the name's.
 _NAMES = frozenset((0, 2, 9, 100, 102))
@@ -21,10 +23,6 @@ Tick = Callable[[str, int, int], None]
 _PARTS = {"block": "blocks", "table": "tables", "layout": "layouts", "object": "objects", "dictionary": "objects",
           "header": "header", "viewport": "VIEWPORT entities", "insert": "INSERT entities", "dimension": "DIMENSION"
           " entities", "polyline": "POLYLINE entities", "hatch": "HATCH entities", "mtext": "MTEXT entities"}
-
-
-class BadInput(Exception):
-    """What is wrong with the input, in the user's words, one line."""
 
 
 def _encoding(data: bytes) -> str:

@@ -6,10 +6,9 @@ import math
 import re
 from typing import Dict, List, Optional, Tuple
 
-from . import xdata
+from . import BadInput, xdata
 from .drawing import CIRCLE, INT32_MAX, LINE, MAX_ID, UINT32_MAX
 from .dxf_geometry import arc_points, covers_full_turn
-from .dxf_read import BadInput
 
 
 def parse_code(text: str, where: str) -> int:
@@ -70,6 +69,7 @@ class _Builder:
     def __init__(self, drawing: dict, number_of: Dict[str, int], own_ids: set):
         self.drawing, self.number_of, self.own_ids = drawing, number_of, own_ids
         self.ids = {"segment": 0, "figure": 0, "hole": 0}
+        self.own_segments, self.own_holes = {}, {}
 
     def next_id(self, kind: str) -> int:
         self.ids[kind] += 1
@@ -100,6 +100,25 @@ class _Builder:
         seg["figures"] += [{"id": self.next_id("figure"), "type": LINE, "x1": x1, "y1": y1, "x2": x2, "y2": y2, **pen}
                            for (x1, y1), (x2, y2) in zip(points, points[1:])]
 
+    def own(self, shape) -> dict:
+        """The segment (and hole) one of the converter's own entities belongs to, made when first met."""
+        vek = shape[5]
+        attributes = {n: t for n, t in vek["attributes"].items() if n not in (xdata.ARC, xdata.LAYER_NAME)}
+        seg = self.own_segments.get(vek["segment"])
+        if seg is None:
+            seg = self.own_segments[vek["segment"]] = self.segment(
+                shape, vek["segment"] if vek["segment"] in self.own_ids else None)
+        # Every entity of a segment carries its attributes; one that lost some keeps the others'.
+        for number, text in attributes.items():
+            seg["attributes"].setdefault(number, text)
+        if vek["hole"] is not None:
+            hole = self.own_holes.setdefault(vek["hole"], {"id": 0, "status": 0, "segments": [], "items": []})
+            if seg["id"] not in hole["segments"]:
+                hole["segments"].append(seg["id"])
+            hole["items"] += vek["items"]
+            hole["status"] = hole["status"] or vek["status"]
+        return seg
+
 
 def convert(shapes: list, rules: List[tuple], default_code: Optional[int],
             tol: float) -> Tuple[dict, Dict[str, int], List[str]]:
@@ -110,16 +129,15 @@ def convert(shapes: list, rules: List[tuple], default_code: Optional[int],
     uncoded = collections.Counter()
     own_ids = {s[5]["segment"] for s in shapes if s[5] is not None and 1 <= s[5]["segment"] <= MAX_ID}
     b = _Builder(drawing, _numbers(shapes, rules), own_ids)
-    own_segments, own_holes = {}, {}
     circles, arcs = [], []
     for shape in shapes:
         if shape[5] is not None:
-            b.figures(_own(shape, own_segments, own_holes, b), shape)
+            b.figures(b.own(shape), shape)
         elif shape[0] in ("circle", "arc"):
             (circles if shape[0] == "circle" else arcs).append(shape)
         else:
             b.figures(b.segment(shape), shape)
-    for hole in own_holes.values():
+    for hole in b.own_holes.values():
         hole["id"] = b.next_id("hole")
         drawing["holes"].append(hole)
     # Arcs with one centre and radius that go all round are a circle (one arc from 0 to 360 too).
@@ -168,21 +186,3 @@ def _groups(shapes: list, tol: float, by_radius: bool) -> List[list]:
             groups.append([s])
     return groups
 
-
-def _own(shape, segments: dict, holes: dict, b: _Builder) -> dict:
-    """The segment (and hole) one of the converter's own entities belongs to, made when first met."""
-    vek = shape[5]
-    attributes = {n: t for n, t in vek["attributes"].items() if n not in (xdata.ARC, xdata.LAYER_NAME)}
-    seg = segments.get(vek["segment"])
-    if seg is None:
-        seg = segments[vek["segment"]] = b.segment(shape, vek["segment"] if vek["segment"] in b.own_ids else None)
-    # Every entity of a segment carries its attributes; one that lost some keeps the others'.
-    for number, text in attributes.items():
-        seg["attributes"].setdefault(number, text)
-    if vek["hole"] is not None:
-        hole = holes.setdefault(vek["hole"], {"id": 0, "status": 0, "segments": [], "items": []})
-        if seg["id"] not in hole["segments"]:
-            hole["segments"].append(seg["id"])
-        hole["items"] += vek["items"]
-        hole["status"] = hole["status"] or vek["status"]
-    return seg
