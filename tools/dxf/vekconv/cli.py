@@ -78,10 +78,7 @@ def check_output(inp: str, out: str) -> None:
     """Refuses, before anything is written, an output that would overwrite the input."""
     if os.path.isdir(out):
         raise BadInput(f"{out}: is a folder, not a file")
-    try:
-        same = os.path.exists(out) and os.path.samefile(inp, out)
-    except OSError:
-        same = False
+    same = os.path.exists(inp) and os.path.exists(out) and os.path.samefile(inp, out)
     if same or os.path.realpath(inp) == os.path.realpath(out):
         raise BadInput(f"{out}: is the input file {inp}; give another output file")
 
@@ -198,7 +195,7 @@ def from_dxf(args: List[str]) -> int:
         print_table(drawing, units, out)
         where = ", ".join(f'{n} on "{layer}"' for layer, n in sorted(uncoded.items()))
         raise BadInput(f"{inp}: circles without a machining code ({where}): give --code LAYER=CODE, "
-                      "--code D1-D2=CODE or --default-code CODE")
+                       "--code D1-D2=CODE or --default-code CODE")
     segments = drawing["segments"]
     # The DXF the drawing came from, so that to-dxf writes it back with the module's work on it.
     source = {"id": max((s["id"] for s in segments), default=0) + 1, "layer": 0, "attributes": {

@@ -1,10 +1,6 @@
-"""Drawing files (the host's JSON), read into and written from plain dicts and lists.
-
-Read with Python's json module made as strict as the host's reader: a field given twice, NaN,
-Infinity, numbers out of range, lone surrogates and NUL characters are refused, and every field
-is checked as the host checks it, with the host's "PATH: what" texts. A drawing read is
-{"segments": [...], "holes": [...]} in the file's form, every optional field filled in.
-"""
+"""Drawing files (the host's JSON), read into and written from plain dicts and lists: read with Python's
+json module made as strict as the host's reader, each field checked as the host checks it (with its
+"PATH: what" texts), every optional field filled in."""
 import json
 import math
 import re
@@ -76,7 +72,7 @@ def _path(parent: str, key) -> str:
 def _fail(path: str, message: str):
     text = f"{path}: {message}" if path else message
     raise BadInput("".join("\\n" if c == "\n" else f"\\x{ord(c):02X}" if ord(c) < 0x20 or c == "\x7f" else c
-                               for c in text))
+                           for c in text))
 
 
 def _int(v, path: str, lo: int = INT32_MIN, hi: int = INT32_MAX, what: str = "an integer") -> int:

@@ -215,21 +215,15 @@ class Importer:
         s, t = e.dxf.start, e.dxf.end
         return [("lines", [(s[0], s[1]), (t[0], t[1])])]
 
-    def _round(self, e, r: float) -> None:
+    def _round(self, e):
+        up, c, r = _up(e), e.dxf.center, e.dxf.radius
         if r != r:
             raise BadInput(f"{self._what(e)}: radius out of range")
         if not r > 0:
             raise Skip("of radius 0 or less")
-
-    def _circle(self, e):
-        up, c, r = _up(e), e.dxf.center, e.dxf.radius
-        self._round(e, r)
-        return [("circle", (c[0] if up else -c[0], c[1], r))]
-
-    def _arc(self, e):
-        up, c, r = _up(e), e.dxf.center, e.dxf.radius
+        if e.dxftype() == "CIRCLE":
+            return [("circle", (c[0] if up else -c[0], c[1], r))]
         a0, a1 = e.dxf.get("start_angle", 0.0), e.dxf.get("end_angle", 360.0)
-        self._round(e, r)
         if not (math.isfinite(a0) and math.isfinite(a1)):
             raise BadInput(f"{self._what(e)}: an angle out of range")
         return [("arc", arc_data(c[0], c[1], r, a0, a1) if up else arc_data(-c[0], c[1], r, 180.0 - a1, 180.0 - a0))]
@@ -287,7 +281,7 @@ class Importer:
         return [("lines", points)]
 
 
-_READERS = {"LINE": Importer._line, "CIRCLE": Importer._circle, "ARC": Importer._arc, "ELLIPSE": Importer._ellipse,
+_READERS = {"LINE": Importer._line, "CIRCLE": Importer._round, "ARC": Importer._round, "ELLIPSE": Importer._ellipse,
             "SPLINE": Importer._spline, "LWPOLYLINE": Importer._lwpolyline, "POLYLINE": Importer._polyline}
 # Millimetres per drawing unit, by $INSUNITS.
 INSUNITS = {

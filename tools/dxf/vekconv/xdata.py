@@ -39,8 +39,6 @@ def decode(text: str) -> str:
 
 def clean(text: str) -> str:
     """A text as the host can hold it: no NUL, no byte that was not a character."""
-    if text.isascii():
-        return text.replace("\x00", "")
     return text.encode("utf-8", "replace").decode("utf-8").replace("\x00", "")
 
 
