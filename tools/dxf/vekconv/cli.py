@@ -86,9 +86,9 @@ def check_output(inp: str, out: str) -> None:
 def write_output(path: str, data: bytes) -> None:
     """Writes through a new file in the same folder, renamed over the old one, so a failed run leaves it."""
     target = os.path.realpath(path)
-    tmp = os.path.join(os.path.dirname(target) or ".", f".vekdxf-{os.getpid()}-{os.urandom(4).hex()}")
+    tmp = os.path.join(os.path.dirname(target), f".vekdxf-{os.getpid()}-{os.urandom(4).hex()}")
     try:
-        with open(os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666), "wb") as f:
+        with open(tmp, "xb") as f:
             f.write(data)
             f.flush()
             os.fsync(f.fileno())

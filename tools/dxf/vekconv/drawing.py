@@ -174,11 +174,10 @@ def _attributes(v, path: str) -> dict:
 
 def read_drawing(data: bytes) -> dict:
     """The drawing in a drawing file's bytes, or BadInput ("LINE: what" or "PATH: what") where the host refuses it."""
-    data = data[3:] if data[:3] == b"\xef\xbb\xbf" else data
     try:
-        text = data.decode("utf-8")
-    except UnicodeDecodeError as e:
-        raise BadInput(f"{data.count(10, 0, e.start) + 1}: the text is not valid UTF-8") from None
+        text = data.decode("utf-8-sig")
+    except UnicodeDecodeError as e:  # e.object: the bytes after a byte-order mark
+        raise BadInput(f"{e.object.count(10, 0, e.start) + 1}: the text is not valid UTF-8") from None
     try:
         root = json.loads(text, object_pairs_hook=_pairs, parse_constant=_constant, parse_float=_number,
                           parse_int=_number)

@@ -4,9 +4,8 @@ import collections
 import math
 from typing import Dict, List, Optional, Tuple
 
-from . import palette, xdata
+from . import BadInput, palette, xdata
 from .dxf_geometry import arc_data, arc_points, bulge_arc, bulge_circle, segments_for
-from . import BadInput
 from .dxf_read import Tick
 
 # A file is refused rather than expanded past this many figures: nested and
@@ -250,19 +249,17 @@ class Importer:
         tool = e.construction_tool()
         return [("lines", [(p[0], p[1]) for p in tool.approximate(min(MAX_SPLINE_POINTS, max(32, 8 * tool.count)))])]
 
-    def _lwpolyline(self, e):
-        up = _up(e)
-        return self._polyline(e, [((x if up else -x, y), b if up else -b) for x, y, b in e.get_points("xyb")])
-
-    def _polyline(self, e, vertices=None):
-        """POLYLINE, or LWPOLYLINE's vertices: a closed one of bulges that draw a circle is a circle."""
-        if vertices is None:
-            if not (e.is_2d_polyline or e.is_3d_polyline):
-                raise Skip("mesh or polyface")
-            up = e.is_3d_polyline or _up(e)
+    def _polyline(self, e):
+        """LWPOLYLINE and POLYLINE: a closed one of bulges that draw a circle is a circle."""
+        if e.dxftype() == "LWPOLYLINE":
+            up, closed = _up(e), e.closed
+            vertices = [((x if up else -x, y), b if up else -b) for x, y, b in e.get_points("xyb")]
+        elif not (e.is_2d_polyline or e.is_3d_polyline):
+            raise Skip("mesh or polyface")
+        else:
+            up, closed = e.is_3d_polyline or _up(e), e.is_closed
             vertices = [((v.dxf.location[0] if up else -v.dxf.location[0], v.dxf.location[1]),
                          0.0 if e.is_3d_polyline else v.dxf.get("bulge", 0.0) * (1 if up else -1)) for v in e.vertices]
-        closed = e.closed if e.dxftype() == "LWPOLYLINE" else e.is_closed
         for _, b in vertices:
             if b != b:
                 raise Skip("with a bulge that is not a number")
@@ -282,7 +279,7 @@ class Importer:
 
 
 _READERS = {"LINE": Importer._line, "CIRCLE": Importer._round, "ARC": Importer._round, "ELLIPSE": Importer._ellipse,
-            "SPLINE": Importer._spline, "LWPOLYLINE": Importer._lwpolyline, "POLYLINE": Importer._polyline}
+            "SPLINE": Importer._spline, "LWPOLYLINE": Importer._polyline, "POLYLINE": Importer._polyline}
 # Millimetres per drawing unit, by $INSUNITS.
 INSUNITS = {
     1: ("inches", 25.4), 2: ("feet", 304.8), 3: ("miles", 1609344.0), 4: ("millimetres", 1.0),

@@ -47,7 +47,7 @@ class _Mender:
         self.section = ""
         self.table = self.block = self.newer = self.marked = False
         self.variables = set()  # the header variables the file gives
-        self.last0 = self.entity = self.complex = -1  # where the latest 0 tag, entity, POLYLINE or INSERT starts
+        self.last0 = self.complex = -1  # where the latest 0 tag, and the POLYLINE or INSERT it is part of, start
 
     def run(self) -> List[Tuple[int, str]]:
         lines, out, counts = self.lines, self.out, self.counts
@@ -114,21 +114,21 @@ class _Mender:
             self.table = name == "TABLE"
         elif self.section in ("ENTITIES", "BLOCKS"):
             self.block = name == "BLOCK" or self.block and name != "ENDBLK"
-            self.entity, self.newer = len(self.out), name not in _R12_TYPES
+            self.newer = name not in _R12_TYPES
             self.counts["entities"] += self.section == "ENTITIES" and name not in _SUB_ENTITIES
         return True
 
     def mark(self) -> None:
         """Subclass markers for a newer entity written without them (R12 style), which the loader refuses:
         added to the ones the converter draws, the others left out."""
-        out, at = self.out, self.entity
+        out, at = self.out, self.last0
         name, body = out[at][1], out[at + 1:]
         del out[at + 1:]
         if name not in _SUBCLASSES:
             del out[at]
             self.dropped[name] += 1
             self.counts["entities"] -= self.section == "ENTITIES"
-            self.last0 = self.entity = -1
+            self.last0 = -1
             return
         self.counts["marked"] += 1
         k = next((k for k, p in enumerate(body) if p[0] not in _COMMON), len(body))

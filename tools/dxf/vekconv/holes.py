@@ -54,12 +54,9 @@ def _numbers(shapes, rules: List[tuple]) -> Dict[str, int]:
 
 
 def _code(rules: List[tuple], default: Optional[int], layer: str, diameter: float) -> Optional[int]:
-    for rule in rules:
-        if rule[0] == "layer" and rule[1].upper() == layer.upper():
-            return rule[2]
-        if rule[0] == "diameter" and rule[1] - 1e-6 <= diameter <= rule[2] + 1e-6:
-            return rule[3]
-    return default
+    """The code of the first rule that matches a circle (the last item of each rule), else default."""
+    return next((rule[-1] for rule in rules if rule[0] == "layer" and rule[1].upper() == layer.upper()
+                 or rule[0] == "diameter" and rule[1] - 1e-6 <= diameter <= rule[2] + 1e-6), default)
 
 
 class _Builder:
