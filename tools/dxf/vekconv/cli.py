@@ -20,9 +20,8 @@ _SOURCE = re.compile(r"sha256=([0-9a-f]{64}) size=([0-9]+) scale=(\S+) path=(.*)
 
 
 class Progress:
-    """Where a long conversion is, on one line of the terminal once it has run PROGRESS_AFTER
-    seconds, with the seconds it has run (kept up while the DXF library works); nothing when
-    stderr is not a terminal."""
+    """Where a long conversion is, on one line of the terminal once it has run PROGRESS_AFTER seconds, with
+    the seconds it has run (kept up while the DXF library works); nothing when stderr is not a terminal."""
 
     def __init__(self, name: str, stream: TextIO):
         self.name, self.stream, self.on = name, stream, stream.isatty()

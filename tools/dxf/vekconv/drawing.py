@@ -15,16 +15,15 @@ COORDS = {LINE: ("x1", "y1", "x2", "y2"), CIRCLE: ("cx", "cy", "r")}
 # Each object's fields in the host's order: (name, kind, default); the default _REQUIRED, or None to leave it out.
 _REQUIRED = object()
 _FIELDS = {
-    "the drawing": (("segments", "segments", list), ("holes", "holes", list)),
+    "the drawing": (("segments", "array a segment", list), ("holes", "array a hole", list)),
     "a segment": (("id", "id segment", _REQUIRED), ("layer", "int", 0), ("attributes", "attributes", dict),
-                  ("figures", "figures", list), ("fault", "fault figures nofigures", None),
+                  ("figures", "array a figure", list), ("fault", "fault figures nofigures", None),
                   ("created", "created", None)),
     "a figure": (("id", "id figure", _REQUIRED), ("type", "int", _REQUIRED)),
     "a hole": (("id", "id hole", _REQUIRED), ("status", "int", 0), ("segments", "references", list),
-               ("items", "items", list), ("fault", "fault read segments", None)),
+               ("items", "array a machining item", list), ("fault", "fault read segments", None)),
     "a machining item": (("code", "code", _REQUIRED), ("diameter", "number", _REQUIRED)),
 }
-_ARRAYS = {"segments": "a segment", "figures": "a figure", "holes": "a hole", "items": "a machining item"}
 _ID = "an id (an integer from 1 to 999999999)"
 _KEY = re.compile(r"-?[0-9]+", re.ASCII)
 
@@ -84,12 +83,9 @@ def _int(v, path: str, lo: int = INT32_MIN, hi: int = INT32_MAX, what: str = "an
 class _Checker:
     def __init__(self):
         self.ids = {"segment": set(), "figure": set(), "hole": set()}
-        self.refs = []  # (path, segment id, hole) of every hole's segment
-        self.hole = None
 
     def object(self, v, path: str, what: str) -> dict:
-        """v checked as the host checks an object: no field it does not know, the required ones there,
-        each field by its kind in the host's order; the optional ones it lacks filled in."""
+        """v checked as the host checks an object, field by field in its order; the optional ones it lacks filled in."""
         if what == "a figure" and isinstance(v, dict):
             if "type" not in v:
                 _fail(path, 'missing field "type"')
@@ -107,8 +103,6 @@ class _Checker:
         for key in v:
             if all(key != f[0] for f in fields):
                 _fail(_path(path, key), "not a field of " + what)
-        if what == "a hole":
-            self.hole = v
         for name, kind, default in fields:
             if name in v:
                 v[name] = self.value(v[name], _path(path, name), kind)
@@ -121,16 +115,15 @@ class _Checker:
     def value(self, v, path: str, kind: str):
         """One field's value checked by its kind (_FIELDS), in the form the drawing keeps."""
         word, _, rest = kind.partition(" ")
-        if word in _ARRAYS or word in ("references", "created"):
+        if word in ("array", "references", "created"):
             if not isinstance(v, list):
                 _fail(path, "expected an array")
-            if word in _ARRAYS:
-                return [self.object(x, _path(path, i), _ARRAYS[word]) for i, x in enumerate(v)]
+            if word == "array":
+                return [self.object(x, _path(path, i), rest) for i, x in enumerate(v)]
             values = [_int(x, _path(path, i), *((1, MAX_ID, _ID) if word == "references" else ()))
                       for i, x in enumerate(v)]
             if word == "created" and len(values) != 2:
                 _fail(path, "two integers, the arguments the segment was created with")
-            self.refs += [(_path(path, i), sid, self.hole) for i, sid in enumerate(values) if word == "references"]
             return values
         if word == "id" and _int(v, path, 1, MAX_ID, _ID) in self.ids[rest]:
             _fail(path, f"another {rest} has the id {int(v)}")
@@ -148,13 +141,15 @@ class _Checker:
         self.object(v, "", "the drawing")
         known = {s["id"] for s in v["segments"]}
         owner = {}
-        for path, sid, hole in self.refs:
-            if sid not in known:
-                _fail(path, f"no segment has the id {sid}")
-            if sid in owner:
-                _fail(path, f"segment {sid} is listed twice" if owner[sid] is hole
-                      else f"segment {sid} already belongs to hole {owner[sid]['id']}")
-            owner[sid] = hole
+        for i, hole in enumerate(v["holes"]):
+            for j, sid in enumerate(hole["segments"]):
+                path = f"holes[{i}].segments[{j}]"
+                if sid not in known:
+                    _fail(path, f"no segment has the id {sid}")
+                if sid in owner:
+                    _fail(path, f"segment {sid} is listed twice" if owner[sid] is hole
+                          else f"segment {sid} already belongs to hole {owner[sid]['id']}")
+                owner[sid] = hole
         return v
 
 

@@ -8,15 +8,14 @@ from . import BadInput, palette, xdata
 from .dxf_geometry import arc_data, arc_points, bulge_arc, bulge_circle, segments_for
 from .dxf_read import Tick
 
-# A file is refused rather than expanded past this many figures: nested and
-# arrayed blocks multiply, and a 100-byte file must not ask for a billion.
+# A file is refused rather than expanded past this many figures: nested and arrayed blocks multiply,
+# and a 100-byte file must not ask for a billion.
 MAX_FIGURES = 2_000_000
 MAX_BLOCK_DEPTH = 32
 MAX_BULGE = 1e8
 MAX_SPLINE_POINTS = 4096
 TRUE_COLOR = 1 << 24  # colours from here on are 0xRRGGBB + TRUE_COLOR, below it ACI numbers
-TOO_LARGE = (f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks or arrays "
-             "too large)")
+TOO_LARGE = f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks or arrays too large)"
 # A shape: (kind, data, layer, colour, line type, the converter's own extended data, the entity).
 # kind "circle": (cx, cy, r); "arc": (cx, cy, r, a0, a1) in degrees; "lines": [(x, y), ...].
 Shape = tuple

@@ -1,7 +1,5 @@
-"""DXF bytes read into an ezdxf document, by its normal loader first and its recover mode
-only when that fails. What older and hand-made writers get wrong is mended before, a file
-cut short keeps every entity complete before the cut, and an entity whose handle was used
-before gets a new one instead of being dropped."""
+"""DXF bytes read into an ezdxf document, by its normal loader first and its recover mode only when that
+fails; what older and hand-made writers get wrong (a file cut short too) is mended before."""
 import collections
 import itertools
 import re
