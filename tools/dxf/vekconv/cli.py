@@ -9,7 +9,9 @@ import threading
 import time
 from typing import Dict, List, Optional, TextIO, Tuple
 
-from . import BadInput
+from . import BadInput, xdata
+from .drawing import drawing_to_json, read_drawing
+from .dxf_read import BINARY_SENTINEL, load
 
 USAGE = ("usage: vekdxf to-dxf DRAWING.json OUT.dxf [--source IN.dxf | --model]\n"
          "       vekdxf from-dxf IN.dxf OUT.json [--code LAYER=CODE | --code D1-D2=CODE ...] "
@@ -121,10 +123,9 @@ def _arguments(args: List[str], valued: Tuple[str, ...], flags: Tuple[str, ...],
 
 def print_table(drawing: dict, units: str, out: str) -> None:
     """What was found, so that the user can choose the code rules."""
-    from .xdata import LAYER_NAME
     segments, holes = drawing["segments"], drawing["holes"]
     print(units)
-    layer_of = {s["id"]: s["attributes"].get(LAYER_NAME) or str(s["layer"]) for s in segments}
+    layer_of = {s["id"]: s["attributes"].get(xdata.LAYER_NAME) or str(s["layer"]) for s in segments}
     in_holes = {sid for h in holes for sid in h["segments"]}
     per_layer: Dict[tuple, list] = {}
     for s in segments:
@@ -157,9 +158,7 @@ def print_table(drawing: dict, units: str, out: str) -> None:
 
 def from_dxf(args: List[str]) -> int:
     """DXF to a drawing file: holes from circles, the rest as segments; the table on stdout."""
-    from .dxf_read import load
-    from .drawing import drawing_to_json
-    from . import dxf_in, holes, xdata
+    from . import dxf_in, holes
     (inp, out), given = _arguments(args, ("--code", "--default-code", "--units", "--tolerance"), (),
                                    "from-dxf takes IN.dxf and OUT.json")
     default_code = unit = None
@@ -222,8 +221,7 @@ def from_dxf(args: List[str]) -> int:
 
 def _source(drawing: dict, path: str, given: Optional[str]) -> Optional[Tuple[bytes, float]]:
     """The DXF a drawing came from, checked to be the file from-dxf read: (bytes, mm per unit) or None."""
-    from .xdata import SOURCE
-    found = [m for m in (_SOURCE.fullmatch(s["attributes"].get(SOURCE) or "") for s in drawing["segments"]
+    found = [m for m in (_SOURCE.fullmatch(s["attributes"].get(xdata.SOURCE) or "") for s in drawing["segments"]
                          if not s["figures"]) if m]
     if not found:
         if given:
@@ -241,7 +239,6 @@ def _source(drawing: dict, path: str, given: Optional[str]) -> Optional[Tuple[by
 
 def to_dxf(args: List[str]) -> int:
     """A drawing file to DXF: onto the DXF it came from, else from the model alone."""
-    from .drawing import read_drawing
     from . import dxf_out
     usage = "to-dxf takes DRAWING.json and OUT.dxf, and --source IN.dxf or --model"
     (inp, out), given = _arguments(args, ("--source",), ("--model",), usage)
@@ -260,7 +257,6 @@ def to_dxf(args: List[str]) -> int:
     if source is None:
         data, counts, notes = dxf_out.write_model(drawing)
     else:
-        from .dxf_read import BINARY_SENTINEL, load
         with contextlib.closing(Progress(os.path.basename(inp), sys.stderr)) as progress:
             try:
                 doc, _ = load(source[0], progress)
