@@ -3,6 +3,7 @@ import collections
 import contextlib
 import hashlib
 import os
+import pathlib
 import re
 import sys
 import threading
@@ -61,7 +62,6 @@ class Progress:
             if self.width:
                 self.stream.write("\r" + " " * self.width + "\r")
                 self.stream.flush()
-                self.width = 0
 
 
 def read_input(path: str) -> bytes:
@@ -69,8 +69,7 @@ def read_input(path: str) -> bytes:
     if os.path.isdir(path):
         raise BadInput(f"{path}: is a folder, not a file")
     try:
-        with open(path, "rb") as f:
-            return f.read()
+        return pathlib.Path(path).read_bytes()
     except OSError as e:
         raise BadInput(f"{path}: cannot open: {e.strerror}") from None
 

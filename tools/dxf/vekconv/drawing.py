@@ -44,12 +44,11 @@ def _pairs(pairs) -> _Object:
     return obj
 
 
-def _text(text: str, what: str) -> str:
+def _text(text: str, what: str) -> None:
     if "\x00" in text:
         raise BadInput(f"a NUL character inside {what}")
     if not text.isascii() and re.search("[\ud800-\udfff]", text):
         raise BadInput(f"a \\u surrogate without its pair in {what}")
-    return text
 
 
 def _number(text: str) -> float:
@@ -125,17 +124,30 @@ class _Checker:
             if word == "created" and len(values) != 2:
                 _fail(path, "two integers, the arguments the segment was created with")
             return values
-        if word == "id" and _int(v, path, 1, MAX_ID, _ID) in self.ids[rest]:
-            _fail(path, f"another {rest} has the id {int(v)}")
+        if word == "attributes":
+            if not isinstance(v, dict):
+                _fail(path, "expected an object of attribute numbers and texts")
+            if v.twice is not None:
+                _fail(_path(path, v.twice), "the field is given twice")
+            for key, text in v.items():
+                # Only the one spelling of each number, so that no two fields name one attribute.
+                if not _KEY.fullmatch(key) or str(int(key)) != key or not INT32_MIN <= int(key) <= INT32_MAX:
+                    _fail(_path(path, key), "expected an attribute number as the field name")
+                if text is not None and not isinstance(text, str):
+                    _fail(_path(path, key), "expected a text or null")
+            return v
         if word == "fault" and v is not None and v not in rest.split():
             _fail(path, 'expected null, "{}" or "{}"'.format(*rest.split()))
         if word == "number" and type(v) is not float:
             _fail(path, "expected a number")
+        if word in ("fault", "number"):
+            return v
+        if word == "id" and _int(v, path, 1, MAX_ID, _ID) in self.ids[rest]:
+            _fail(path, f"another {rest} has the id {int(v)}")
         if word == "id":
             self.ids[rest].add(int(v))
-        return v if word in ("fault", "number") else _attributes(v, path) if word == "attributes" else \
-            _int(v, path, *((0, UINT32_MAX, "a code from 0 to 4294967295") if word == "code" else
-                            (1, MAX_ID, _ID) if word == "id" else ()))
+        return _int(v, path, *((0, UINT32_MAX, "a code from 0 to 4294967295") if word == "code" else
+                               (1, MAX_ID, _ID) if word == "id" else ()))
 
     def drawing(self, v) -> dict:
         self.object(v, "", "the drawing")
@@ -151,20 +163,6 @@ class _Checker:
                           else f"segment {sid} already belongs to hole {owner[sid]['id']}")
                 owner[sid] = hole
         return v
-
-
-def _attributes(v, path: str) -> dict:
-    if not isinstance(v, dict):
-        _fail(path, "expected an object of attribute numbers and texts")
-    if v.twice is not None:
-        _fail(_path(path, v.twice), "the field is given twice")
-    for key, text in v.items():
-        # Only the one spelling of each number, so that no two fields name one attribute.
-        if not _KEY.fullmatch(key) or str(int(key)) != key or not INT32_MIN <= int(key) <= INT32_MAX:
-            _fail(_path(path, key), "expected an attribute number as the field name")
-        if text is not None and not isinstance(text, str):
-            _fail(_path(path, key), "expected a text or null")
-    return v
 
 
 def read_drawing(data: bytes) -> dict:

@@ -8,8 +8,7 @@ from . import BadInput, palette, xdata
 from .dxf_geometry import arc_data, arc_points, bulge_arc, bulge_circle, segments_for
 from .dxf_read import Tick
 
-# A file is refused rather than expanded past this many figures: nested and arrayed blocks multiply,
-# and a 100-byte file must not ask for a billion.
+# Refused past this many figures: nested and arrayed blocks multiply; a 100-byte file must not ask for a billion.
 MAX_FIGURES = 2_000_000
 MAX_BLOCK_DEPTH = 32
 MAX_BULGE = 1e8
@@ -58,10 +57,6 @@ def _up(e) -> bool:
     return z is None or z[2] > 0
 
 
-def _figures(shapes) -> int:
-    return sum(len(s[1]) if s[0] == "lines" else 1 for s in shapes)
-
-
 class Importer:
     """Model space to shapes: run() gives them (resolved, in mm), what was left out {kind: count}, notes."""
 
@@ -78,10 +73,9 @@ class Importer:
         if self._count(msp, ()) > MAX_FIGURES:
             raise BadInput(TOO_LARGE)
         raw: List[Shape] = []
-        total = len(msp)
         for n, e in enumerate(msp):
             if not n & 0x3FF:
-                self.tick("converting", n, total)
+                self.tick("converting", n, len(msp))
             self._entity(e, raw, self.left_out, own=True)
         m = (self.scale, 0.0, 0.0, 0.0, self.scale, 0.0)
         shapes = [self._resolve(transform(s, m) if self.scale != 1.0 else s) for s in raw]
@@ -113,8 +107,8 @@ class Importer:
         handle = e.dxf.get("handle")
         return f"{e.dxftype()} #{handle}" if handle else e.dxftype()
 
-    def _take(self, n: int) -> None:
-        self.figures += n
+    def _take(self, shapes: List[Shape]) -> None:
+        self.figures += sum(len(s[1]) if s[0] == "lines" else 1 for s in shapes)
         if self.figures > MAX_FIGURES:
             raise BadInput(TOO_LARGE)
 
@@ -139,7 +133,7 @@ class Importer:
         except Exception:  # whatever in the entity the DXF library cannot read
             left[f"{kind} with data it cannot be drawn from"] += 1
             return
-        self._take(_figures(shapes))
+        self._take(shapes)
         attrs = self._pen(e) + (xdata.read_tags(e.get_xdata(xdata.APP)) if own and e.has_xdata(xdata.APP) else None, e)
         out.extend(shape + attrs for shape in shapes)
 
@@ -164,8 +158,8 @@ class Importer:
             shapes, counts = [], collections.Counter()
             for child in block:
                 self._entity(child, shapes, counts)
-            self.blocks[key] = (shapes, counts, _figures(shapes))
-        shapes, counts, figures = self.blocks[key]
+            self.blocks[key] = (shapes, counts)
+        shapes, counts = self.blocks[key]
         turn = math.radians(e.dxf.get("rotation", 0.0))
         cos, sin = math.cos(turn), math.sin(turn)
         base, at = block.block.dxf.get("base_point", (0, 0, 0)), e.dxf.get("insert", (0, 0, 0))
@@ -178,7 +172,7 @@ class Importer:
                 m = (a, b, ox - a * base[0] - b * base[1], d, f, oy - d * base[0] - f * base[1])
                 if not up:  # seen from below: x of its plane is -x in the world
                     m = (-m[0], -m[1], -m[2], m[3], m[4], m[5])
-                self._take(figures)
+                self._take(shapes)
                 for s in shapes:
                     # Layer 0 and BYBLOCK inside a block take the insert's.
                     t = transform(s, m, self.scale)
@@ -203,12 +197,11 @@ class Importer:
                               palette.nearest_host_color(rgb),
                               palette.host_line_type(linetype if shape[4] == "BYLAYER" else shape[4]))
         values = [v for p in shape[1] for v in p] if shape[0] == "lines" else shape[1]
-        if not all(abs(v) <= 1e300 for v in values):
-            raise BadInput(f"{self._what(shape[6])}: a coordinate out of range "
-                           f"({next(v for v in values if not abs(v) <= 1e300)!r})")
+        bad = next((v for v in values if not abs(v) <= 1e300), None)
+        if bad is not None:
+            raise BadInput(f"{self._what(shape[6])}: a coordinate out of range ({bad!r})")
         return shape[:2] + self.pens[key] + shape[5:]
 
-    # Entities, each to shapes in its block's (or the drawing's) units.
     def _line(self, e):
         s, t = e.dxf.start, e.dxf.end
         return [("lines", [(s[0], s[1]), (t[0], t[1])])]

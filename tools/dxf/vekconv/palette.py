@@ -6,8 +6,7 @@ from typing import Tuple
 
 RGB = Tuple[int, int, int]
 
-# The host's colours and dash patterns are the host's own data: the file
-# the simulated host is built from, read here, not copied.
+# The host's colours and dash patterns are its own data (the file the simulated host is built from), read, not copied.
 with open(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "..", "sim", "drawing",
                        "host_palette.json"), encoding="utf-8") as _f:
     _HOST = json.load(_f)
