@@ -16,7 +16,7 @@ void BM_DrawingLoad(benchmark::State& state) {
     size_t loaded = 0;
     for (auto _ : state) {
         std::optional<sim::Drawing> drawing = sim::ParseDrawing(text, error);
-        loaded = drawing ? drawing->holes.size() : 0;
+        loaded = drawing ? drawing->Holes().size() : 0;
         benchmark::DoNotOptimize(drawing);
         // Freeing the drawing is no part of loading it.
         state.PauseTiming();

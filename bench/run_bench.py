@@ -39,7 +39,7 @@ HOLE_LAYOUTS = ["in order", "shuffled", "8 radii shuffled", "reversed"]
 GOAL_HOLE_ITEMS_MS = 1000.0
 
 HOST_PATHS = [
-    ("BM_HostSharedSegmentDelete", "segment in two holes deleted", "segments"),
+    ("BM_HostHoleSegmentDelete", "segment of a hole deleted", "segments"),
     ("BM_HostFiguresInSegment", "figures put into one segment and looked up", "figures per segment"),
     ("BM_HostSegmentsInHole", "hole of each segment of one hole", "segments per hole"),
     ("BM_HostIds/*/0", "ids side by side: layer, pen, owner", "segments"),

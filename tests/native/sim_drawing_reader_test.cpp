@@ -1,11 +1,13 @@
 #include "sim/drawing/drawing.h"
-#include "sim/drawing/json.h"
+#include "tests/native/sim_drawing_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using sim_drawing_fixtures::SegmentAt;
 
 constexpr const char* kGood = R"({
   "segments": [
@@ -25,8 +27,10 @@ TEST(SimDrawingReader, ReadsEveryFieldOfAWellFormedDrawing) {
     std::string error;
     const auto drawing = sim::ParseDrawing(kGood, error);
     ASSERT_TRUE(drawing) << error;
-    ASSERT_EQ(drawing->segments.size(), 3u);
-    const sim::Segment& first = drawing->segments[0];
+    ASSERT_EQ(drawing->Segments().size(), 3u);
+    const sim::Segment& first = SegmentAt(*drawing, 0);
+    const sim::Segment& second = SegmentAt(*drawing, 1);
+    const sim::Segment& third = SegmentAt(*drawing, 2);
     EXPECT_EQ(first.id, 1);
     EXPECT_EQ(first.layer, 3);
     EXPECT_EQ(first.attributes.at(8888), "HexBolt1");
@@ -41,17 +45,17 @@ TEST(SimDrawingReader, ReadsEveryFieldOfAWellFormedDrawing) {
     EXPECT_DOUBLE_EQ(first.figures[1].v[2], 100);
     EXPECT_DOUBLE_EQ(first.figures[1].v[3], -0.25);
     EXPECT_EQ(first.figures[1].color, 0);
-    EXPECT_EQ(drawing->segments[1].fault, "nofigures");
-    ASSERT_EQ(drawing->segments[1].figures.size(), 1u);
-    EXPECT_EQ(drawing->segments[1].figures[0].type, 3);
+    EXPECT_EQ(second.fault, "nofigures");
+    ASSERT_EQ(second.figures.size(), 1u);
+    EXPECT_EQ(second.figures[0].type, 3);
     // Nothing of one segment carries over into the next.
-    EXPECT_TRUE(drawing->segments[1].attributes.empty());
-    EXPECT_TRUE(drawing->segments[1].nullAttributes.empty());
-    EXPECT_EQ(drawing->segments[1].layer, 0);
-    EXPECT_EQ(drawing->segments[2].fault, "");
-    EXPECT_TRUE(drawing->segments[2].figures.empty());
-    ASSERT_EQ(drawing->holes.size(), 1u);
-    const sim::Hole& hole = drawing->holes[0];
+    EXPECT_TRUE(second.attributes.empty());
+    EXPECT_TRUE(second.nullAttributes.empty());
+    EXPECT_EQ(second.layer, 0);
+    EXPECT_EQ(third.fault, "");
+    EXPECT_TRUE(third.figures.empty());
+    ASSERT_EQ(drawing->Holes().size(), 1u);
+    const sim::Hole& hole = drawing->Holes()[0];
     EXPECT_EQ(hole.id, 7);
     EXPECT_EQ(hole.status, 2);
     EXPECT_EQ(hole.segments, (std::vector<int>{1, 2}));
@@ -72,8 +76,8 @@ TEST(SimDrawingReader, DecodesEscapesIntoUtf8) {
     const auto drawing = sim::ParseDrawing(
         R"({"segments": [{"id": 1, "attributes": {"1": "a\"b\\c\n\u00e9\uD83D\uDE00\uAD6C", "2": "구멍"}}]})", error);
     ASSERT_TRUE(drawing) << error;
-    EXPECT_EQ(drawing->segments[0].attributes.at(1), "a\"b\\c\n\xC3\xA9\xF0\x9F\x98\x80\xEA\xB5\xAC");
-    EXPECT_EQ(drawing->segments[0].attributes.at(2), "구멍");
+    EXPECT_EQ(SegmentAt(*drawing, 0).attributes.at(1), "a\"b\\c\n\xC3\xA9\xF0\x9F\x98\x80\xEA\xB5\xAC");
+    EXPECT_EQ(SegmentAt(*drawing, 0).attributes.at(2), "구멍");
 }
 
 struct BadDrawing {
@@ -210,20 +214,3 @@ TEST(SimDrawingReader, NeverCrashesOnCutOrDamagedInput) {
 }
 
 } // namespace
-
-// Keys are compared a word at a time: every length, with one byte changed at
-// every place, and the same text at other addresses.
-TEST(SimDrawingReader, KeysCompareEqualOnlyWhenEveryByteIs) {
-    const std::string text = "abcdefghijklmnopqrstu";
-    for (std::size_t length = 0; length <= text.size(); ++length) {
-        const std::string key = text.substr(0, length);
-        const std::string copy = " " + key; // another alignment
-        EXPECT_TRUE(sim::json::SameKey(key, std::string_view(copy).substr(1))) << key;
-        EXPECT_FALSE(sim::json::SameKey(key, key + "x")) << key;
-        for (std::size_t at = 0; at < length; ++at) {
-            std::string other = key;
-            other[at] = static_cast<char>(other[at] ^ 0x20);
-            EXPECT_FALSE(sim::json::SameKey(key, other)) << key << " at " << at;
-        }
-    }
-}

@@ -1,5 +1,6 @@
 #include "host/VekLib.h"
 #include "sim/host/harness.h"
+#include "tests/native/sim_drawing_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -115,10 +116,11 @@ TEST_F(SimHarness, ARunPrintsTheHostLinesAndWritesAllOutputs) {
     std::string error;
     const auto out = sim::ParseDrawing(Read("out.json"), error);
     ASSERT_TRUE(out) << error;
-    ASSERT_EQ(out->segments.size(), 2u);
-    EXPECT_EQ(out->segments[1].id, 3);
-    ASSERT_EQ(out->segments[1].figures.size(), 1u);
-    EXPECT_EQ(out->segments[1].figures[0].v[2], 10.0);
+    ASSERT_EQ(out->Segments().size(), 2u);
+    const sim::Segment& drawn = sim_drawing_fixtures::SegmentAt(*out, 1);
+    EXPECT_EQ(drawn.id, 3);
+    ASSERT_EQ(drawn.figures.size(), 1u);
+    EXPECT_EQ(drawn.figures[0].v[2], 10.0);
     const std::string svg = Read("out.svg");
     EXPECT_NE(svg.find("<g id=\"before\""), std::string::npos) << "the loaded drawing lies under the result";
     const std::string trace = Read("trace.txt");

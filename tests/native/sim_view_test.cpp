@@ -36,11 +36,12 @@ sim::Drawing Plate() {
     hole.layer = 3;
     hole.figures = {Circle(20, 50, 50, 5)};
     hole.attributes[1] = "D6";
-    drawing.segments = {border, hole};
+    drawing.AddSegment(border);
+    drawing.AddSegment(hole);
     sim::Hole h;
     h.id = 7;
     h.segments = {2};
-    drawing.holes = {h};
+    drawing.AddHole(h);
     return drawing;
 }
 
