@@ -56,7 +56,7 @@ bool Drawable(const Figure& figure) {
         return false;
     }
     for (int i = 0; i < used; ++i) {
-        if (!std::isfinite(figure.v[i])) {
+        if (!(std::fabs(figure.v[i]) <= kMaxCoordinate)) {
             return false;
         }
     }

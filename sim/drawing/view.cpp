@@ -8,7 +8,7 @@ bool Drawable(const Figure& figure) {
     }
     const int used = figure.type == 2 ? 3 : 4;
     for (int i = 0; i < used; ++i) {
-        if (!std::isfinite(figure.v[i])) {
+        if (!(std::fabs(figure.v[i]) <= kMaxCoordinate)) {
             return false;
         }
     }

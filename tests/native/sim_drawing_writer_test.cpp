@@ -186,6 +186,36 @@ TEST(SimDrawingWriter, SvgLineTypesBecomeDashArraysAndUnknownOnesStaySolid) {
     EXPECT_EQ(withDashes, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+// The host keeps whatever the module computes; the picture leaves out what
+// lies beyond the drawing's bound, so none of its numbers is infinite.
+TEST(SimDrawingWriter, SvgLeavesOutFiguresBeyondTheBoundAndHoldsOnlyFiniteNumbers) {
+    struct Case {
+        const char* name;
+        sim::Figure huge;
+    };
+    const Case cases[] = {
+        {"radius_1e308", {3, 2, {0, 0, 1e308, 0}, 1, 0, {}}},
+        {"centre_beyond", {3, 2, {-2e12, 0, 1, 0}, 1, 0, {}}},
+        {"line_to_the_largest_double", {3, 1, {0, 0, 1.7976931348623157e308, 1}, 1, 0, {}}},
+        {"line_through_infinity", {3, 1, {-INFINITY, 0, 1, 1}, 1, 0, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Drawing drawing;
+        sim::Segment segment;
+        segment.id = 1;
+        segment.figures = {{2, 1, {0, 0, 10, 10}, 1, 0, {}}, c.huge};
+        drawing.AddSegment(segment);
+        for (const std::string& svg : {sim::WriteDrawingSvg(drawing), sim::WriteDrawingSvg(drawing, &drawing)}) {
+            EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+            EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+            EXPECT_NE(svg.find("data-figure=\"2\""), std::string::npos) << "the line within the bound is drawn";
+            EXPECT_EQ(svg.find("data-figure=\"3\""), std::string::npos);
+            EXPECT_NE(svg.find("viewBox=\"0 0 1048 "), std::string::npos) << "the page fits the drawn line";
+        }
+    }
+}
+
 TEST(SimDrawingWriter, SvgOfAnEmptyDrawingIsStillAPicture) {
     const std::string svg = sim::WriteDrawingSvg(sim::Drawing{});
     EXPECT_NE(svg.find("<svg "), std::string::npos);

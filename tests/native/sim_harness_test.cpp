@@ -177,6 +177,17 @@ TEST_F(SimHarness, AMalformedDrawingIsNamedWithItsLineAndField) {
     EXPECT_EQ(gStartups, 0);
 }
 
+// The circle of radius 1e308 once gave a picture of -nan and inf.
+TEST_F(SimHarness, ADrawingBeyondTheBoundIsRefusedAndNoPictureIsWritten) {
+    Write("huge.json", R"({"segments": [{"id": 1, "figures": [{"id": 2, "type": 2, "cx": 0, "cy": 0, "r": 1e308}]}]})");
+    const Result r = Run({Path("huge.json"), "--svg", Path("out.svg")});
+    EXPECT_EQ(r.code, sim::kExitBadInput);
+    EXPECT_EQ(r.err,
+              "vekhost: " + Path("huge.json") + ":1: segments[0].figures[0].r: expected a number from -1e12 to 1e12\n");
+    EXPECT_FALSE(fs::exists(dir / "out.svg"));
+    EXPECT_EQ(gStartups, 0);
+}
+
 TEST_F(SimHarness, AModuleThatDoesNotLoadIsExitTwo) {
     const Result r = Run({Path("in.json"), "--module", "Z:\\nowhere\\X.dll"});
     EXPECT_EQ(r.code, sim::kExitBadInput);
