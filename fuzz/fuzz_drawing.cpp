@@ -154,7 +154,8 @@ bool SameHole(const json& j, const sim::Hole& hole) {
 // The drawing as nlohmann-json reads the same file.
 bool SameDrawing(const json& doc, const sim::Drawing& drawing) {
     return doc.is_object() && OnlyKeys(doc, {"segments", "holes"}) &&
-           SameList(doc, "segments", drawing.Segments(), SameSegment) && SameList(doc, "holes", drawing.Holes(), SameHole);
+           SameList(doc, "segments", drawing.Segments(), SameSegment) &&
+           SameList(doc, "holes", drawing.Holes(), SameHole);
 }
 
 } // namespace

@@ -24,18 +24,12 @@ void Require(bool condition) {
 // The reader's words for a text that is not JSON, as an error ends.
 bool IsJsonFault(std::string_view error) {
     static constexpr std::string_view kWhole[] = {
-        "the file holds no JSON value",
-        "unexpected text after the end of the document",
-        "expected digits in a number",
-        "expected digits after the decimal point",
-        "expected digits in the exponent",
-        "malformed number",
-        "the text has no closing quote",
-        "the text has no closing quote on its line",
-        "a control character inside a text",
-        "a backslash without an escape after it",
-        "expected four hex digits after \\u",
-        "a \\u surrogate without its pair",
+        "the file holds no JSON value",       "unexpected text after the end of the document",
+        "expected digits in a number",        "expected digits after the decimal point",
+        "expected digits in the exponent",    "malformed number",
+        "the text has no closing quote",      "the text has no closing quote on its line",
+        "a control character inside a text",  "a backslash without an escape after it",
+        "expected four hex digits after \\u", "a \\u surrogate without its pair",
         "the text is not valid UTF-8",
     };
     static constexpr std::string_view kFound[] = {

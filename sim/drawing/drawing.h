@@ -2,7 +2,7 @@
 // Portable; the VekLib calls and the harness work on it.
 #pragma once
 
-#include "sim/drawing/id_map.h"
+#include "host/id_map.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -114,6 +114,20 @@ std::size_t OpeningQuote(std::string_view text, std::size_t offset) {
     return offset;
 }
 
+// The item index of an array, or the field of an object, after the path to it.
+void AppendStep(std::string& path, const Frame& frame, std::size_t index) {
+    if (frame.array) {
+        path += '[';
+        path += std::to_string(index);
+        path += ']';
+        return;
+    }
+    if (!path.empty()) {
+        path += '.';
+    }
+    path += frame.Key();
+}
+
 } // namespace
 
 bool JsonReader::ReadJson(std::string& error) {
@@ -155,10 +169,8 @@ std::string JsonReader::PathTo(std::size_t depth, bool into) const {
     std::string path;
     for (std::size_t d = 0; d < depth; ++d) {
         const Frame& frame = mFrames[d];
-        if (frame.array && (into || d + 1 < depth)) {
-            path += "[" + std::to_string(frame.count) + "]";
-        } else if (!frame.array && frame.inValue) {
-            path += (path.empty() ? "" : ".") + frame.Key();
+        if (frame.array ? into || d + 1 < depth : frame.inValue) {
+            AppendStep(path, frame, frame.count);
         }
     }
     return path;
@@ -188,7 +200,8 @@ bool JsonReader::Exactly() {
     const auto [end, ec] = std::from_chars(mText.data() + start, mText.data() + mText.size(), value);
     if (ec != std::errc()) {
         // As for every number, a letter or point right after it comes first.
-        const bool malformed = end != mText.data() + mText.size() && (std::isalnum(static_cast<unsigned char>(*end)) || *end == '.');
+        const bool malformed =
+            end != mText.data() + mText.size() && (std::isalnum(static_cast<unsigned char>(*end)) || *end == '.');
         return JsonError(start, malformed ? "malformed number" : "number out of range");
     }
     return Scalar({Value::Number, Tell(), value});
@@ -308,8 +321,7 @@ Fault JsonReader::JsonFault(rapidjson::ParseErrorCode code, std::size_t offset) 
          code == kParseErrorArrayMissCommaOrSquareBracket)) {
         std::string path = PathTo(mDepth, false);
         if (mDepth > 0) {
-            const Frame& frame = mFrames[mDepth - 1];
-            path += frame.array ? "[" + std::to_string(frame.count - 1) + "]" : (path.empty() ? "" : ".") + frame.Key();
+            AppendStep(path, mFrames[mDepth - 1], mFrames[mDepth - 1].count - 1);
         }
         return {offset, path, "malformed number"};
     }

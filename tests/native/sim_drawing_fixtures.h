@@ -32,7 +32,8 @@ inline sim::Hole MakeHole(int id, std::vector<int> segmentIds) {
 // Segments 1, 2, 3 with figures 11-12, 21, 31-32; holes 1 over {1, 2} and 2 over {3}.
 inline sim::Drawing SmallDrawing() {
     sim::Drawing drawing;
-    for (sim::Segment segment : {MakeSegment(1, {11, 12}, 100), MakeSegment(2, {21}, 200), MakeSegment(3, {31, 32}, 300)}) {
+    for (sim::Segment segment :
+         {MakeSegment(1, {11, 12}, 100), MakeSegment(2, {21}, 200), MakeSegment(3, {31, 32}, 300)}) {
         EXPECT_NE(drawing.AddSegment(std::move(segment)), nullptr);
     }
     EXPECT_TRUE(drawing.AddHole(MakeHole(1, {1, 2})));

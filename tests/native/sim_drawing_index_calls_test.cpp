@@ -258,12 +258,12 @@ TEST_F(SimDrawingIndexCalls, RandomEditsAnswerLikeAScanOfTheSameItems) {
         case 8: {
             // A new hole over segments that may be in a hole already, or none.
             sim::Hole hole = MakeHole(static_cast<int>(holes.size()) + 1, {anyId(), anyId()});
-            const bool taken = hole.segments[0] == hole.segments[1] ||
-                               std::any_of(holes.begin(), holes.end(), [&](const sim::Hole& h) {
-                                   return std::find_first_of(h.segments.begin(), h.segments.end(),
-                                                             hole.segments.begin(),
-                                                             hole.segments.end()) != h.segments.end();
-                               });
+            const bool taken =
+                hole.segments[0] == hole.segments[1] ||
+                std::any_of(holes.begin(), holes.end(), [&](const sim::Hole& h) {
+                    return std::find_first_of(h.segments.begin(), h.segments.end(), hole.segments.begin(),
+                                              hole.segments.end()) != h.segments.end();
+                });
             ASSERT_EQ(host.drawing.AddHole(hole), !taken);
             if (!taken) {
                 holes.push_back(hole);

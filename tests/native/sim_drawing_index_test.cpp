@@ -16,6 +16,12 @@ namespace {
 
 using namespace sim_drawing_fixtures;
 
+sim::Figure FigureWithId(int id) {
+    sim::Figure figure;
+    figure.id = id;
+    return figure;
+}
+
 TEST(SimDrawingIndex, FindsEverySegmentFigureAndHoleOfALoadedDrawing) {
     sim::Drawing drawing = SmallDrawing();
     struct Case {
@@ -92,7 +98,7 @@ TEST(SimDrawingIndex, FarOutAndNegativeIdsAreFoundLikeNearOnes) {
 // Scattered ids beside near ones, erased in random order: what is left is
 // found and what went is not, wherever it was kept.
 TEST(SimDrawingIndex, ScatteredIdsStayFoundThroughInsertsAndErases) {
-    sim::IdMap<size_t> table;
+    IdMap<size_t> table;
     std::vector<int> ids;
     for (int i = 0; i < 5000; ++i) {
         ids.push_back(i % 2 == 0 ? 200000 * (i + 1) + 7 : -(i * 7919 + 1));
@@ -186,14 +192,25 @@ TEST(SimDrawingIndex, AnEditThatWouldRepeatAnIdChangesNothing) {
     const Case cases[] = {
         {"segment_id_held", [](sim::Drawing& d) { return d.AddSegment(MakeSegment(2, {29}, 900)) != nullptr; }},
         {"figure_id_held_by_another_segment",
-         [](sim::Drawing& d) { return d.AddSegment(MakeSegment(9, {91, 31}, 900)) != nullptr; }},
+         [](sim::Drawing& d) {
+             return d.AddSegment(MakeSegment(9, {91, 31}, 900)) != nullptr;
+         }},
         {"figure_id_twice_in_the_segment",
-         [](sim::Drawing& d) { return d.AddSegment(MakeSegment(9, {91, 92, 91}, 900)) != nullptr; }},
-        {"figure_added_with_an_id_held", [](sim::Drawing& d) { return d.AddFigure(1, 0, sim::Figure{21}) != nullptr; }},
-        {"figure_added_to_no_segment", [](sim::Drawing& d) { return d.AddFigure(9, 0, sim::Figure{91}) != nullptr; }},
+         [](sim::Drawing& d) {
+             return d.AddSegment(MakeSegment(9, {91, 92, 91}, 900)) != nullptr;
+         }},
+        {"figure_added_with_an_id_held",
+         [](sim::Drawing& d) { return d.AddFigure(1, 0, FigureWithId(21)) != nullptr; }},
+        {"figure_added_to_no_segment", [](sim::Drawing& d) { return d.AddFigure(9, 0, FigureWithId(91)) != nullptr; }},
         {"hole_id_held", [](sim::Drawing& d) { return d.AddHole(MakeHole(2, {8})); }},
-        {"segment_in_another_hole", [](sim::Drawing& d) { return d.AddHole(MakeHole(3, {8, 3})); }},
-        {"segment_twice_in_the_hole", [](sim::Drawing& d) { return d.AddHole(MakeHole(3, {8, 9, 8})); }},
+        {"segment_in_another_hole",
+         [](sim::Drawing& d) {
+             return d.AddHole(MakeHole(3, {8, 3}));
+         }},
+        {"segment_twice_in_the_hole",
+         [](sim::Drawing& d) {
+             return d.AddHole(MakeHole(3, {8, 9, 8}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,9 +236,9 @@ TEST(SimDrawingIndex, AnEditThatWouldRepeatAnIdChangesNothing) {
 
 TEST(SimDrawingIndex, FiguresPutInAmongOthersAreFoundWhereTheySit) {
     sim::Drawing drawing = SmallDrawing();
-    ASSERT_NE(drawing.AddFigure(1, 0, sim::Figure{13}), nullptr);   // in front
-    ASSERT_NE(drawing.AddFigure(1, 2, sim::Figure{14}), nullptr);   // between 11 and 12
-    ASSERT_NE(drawing.AddFigure(1, 99, sim::Figure{15}), nullptr);  // past the end: last
+    ASSERT_NE(drawing.AddFigure(1, 0, FigureWithId(13)), nullptr);  // in front
+    ASSERT_NE(drawing.AddFigure(1, 2, FigureWithId(14)), nullptr);  // between 11 and 12
+    ASSERT_NE(drawing.AddFigure(1, 99, FigureWithId(15)), nullptr); // past the end: last
     const std::vector<int> order = {13, 11, 14, 12, 15};
     for (size_t i = 0; i < order.size(); ++i) {
         const sim::Segment* owner = nullptr;

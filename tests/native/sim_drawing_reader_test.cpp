@@ -210,8 +210,9 @@ void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 class SimDrawingReaderBounds : public testing::TestWithParam<BoundCase> {};
 
 TEST_P(SimDrawingReaderBounds, RefuseWhatLiesBeyondAndDrawWhatIsWithin) {
-    const std::string json = R"({"segments": [{"id": 1, "figures": [)" + std::string(GetParam().figure) +
-                             R"(]}], "holes": [{"id": 1, "segments": [1], "items": [{"code": 1, "diameter": 1e308}]}]})";
+    const std::string json =
+        R"({"segments": [{"id": 1, "figures": [)" + std::string(GetParam().figure) +
+        R"(]}], "holes": [{"id": 1, "segments": [1], "items": [{"code": 1, "diameter": 1e308}]}]})";
     std::string error;
     const auto drawing = sim::ParseDrawing(json, error);
     if (GetParam().error != nullptr) {

@@ -1,8 +1,11 @@
-// id -> value for the drawing's lookups. Ids are mostly small and dense
-// (the host hands them out in order), so they index a flat table: no
-// allocation and no hashing per id. An id far above the others goes to a
-// hash map instead of stretching the table. Loading 100,000 holes with a
-// std::unordered_map for every id took 0.6 us more per hole.
+// id -> value, for ids the host hands out: mostly small and dense (in
+// order), so they index a flat table, with no allocation and no hashing per
+// id; an id far above the others goes to a hash map instead of stretching
+// the table. Portable: the module's handled holes and the simulated host's
+// lookups. Measured against the standard containers: loading 100,000 holes
+// with a std::unordered_map for every id took 0.6 us more per hole, and a
+// creation pass with a std::unordered_set of handled holes was more than 3%
+// slower.
 #pragma once
 
 #include <algorithm>
@@ -11,8 +14,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-namespace sim {
 
 template <typename Value> class IdMap {
   public:
@@ -27,7 +28,7 @@ template <typename Value> class IdMap {
     const Value* Find(int id) const { return const_cast<IdMap*>(this)->Find(id); }
 
     // False, changing nothing, when the id is held already.
-    bool Insert(int id, Value value) {
+    bool Insert(int id, Value value = {}) {
         if (Find(id) != nullptr) {
             return false;
         }
@@ -62,4 +63,6 @@ template <typename Value> class IdMap {
     std::size_t mCount = 0;
 };
 
-} // namespace sim
+// A set of ids: each held to nothing.
+struct NoValue {};
+using IdSet = IdMap<NoValue>;
