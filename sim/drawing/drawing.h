@@ -119,8 +119,9 @@ class Drawing {
     int mHighestId = 0;
 };
 
-// Reads a drawing file; on a fault returns nullopt and sets error to one
-// line naming the field and the line of the file.
+// Reads a drawing file (whole, as its std::string ends it); on a fault
+// returns nullopt and sets error to one line naming the field and the line
+// of the file.
 std::optional<Drawing> ParseDrawing(const std::string& json, std::string& error);
 std::string WriteDrawingJson(const Drawing& drawing);
 // before: the drawing as loaded, shown faintly under the result when given.

@@ -199,7 +199,8 @@ class Reader final : public JsonReader {
         if (!ReadValue(frame, field.check, v, value)) {
             return Kind::Skipped;
         }
-        const int number = static_cast<int>(value);
+        // The items of these two lists are integers (an id, an int) by their check.
+        const int number = frame.array ? static_cast<int>(value) : 0;
         if (frame.kind == Kind::Created) {
             mCreated[std::min<std::size_t>(frame.count, 2)] = number;
         } else if (frame.kind == Kind::HoleSegments) {
@@ -337,7 +338,8 @@ class Reader final : public JsonReader {
             if (f == frame.faultField) {
                 return &frame.fault;
             }
-            const int id = static_cast<int>(frame.values[0]);
+            // Field 0 of these is an id, read as one.
+            const int id = schema.idOf != nullptr ? static_cast<int>(frame.values[0]) : 0;
             if (f == 0 && schema.idOf != nullptr && (frame.seen & 1) != 0 && !NewId(frame.kind, id)) {
                 frame.fault = {frame.valueOffset[0], PathTo(mDepth - 1, true) + ".id",
                                std::string("another ") + schema.idOf + " has the id " + std::to_string(id)};
