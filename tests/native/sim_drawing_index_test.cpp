@@ -134,6 +134,25 @@ TEST(SimDrawingIndex, ScatteredIdsStayFoundThroughInsertsAndErases) {
     EXPECT_EQ(*table.Find(ids[order.front()]), 77u);
 }
 
+// An id kept far while few were held stays found, and held, once the flat
+// table has grown past it.
+TEST(SimDrawingIndex, AFarIdStaysFoundOnceTheTableGrowsPastIt) {
+    IdMap<int> table;
+    ASSERT_TRUE(table.Insert(100000, 1)) << "far: one id held";
+    for (int id = 1; id <= 7000; ++id) {
+        ASSERT_TRUE(table.Insert(id, id));
+    }
+    ASSERT_TRUE(table.Insert(110000, 2)) << "near by now: the table grows past 100000";
+    ASSERT_NE(table.Find(100000), nullptr);
+    EXPECT_EQ(*table.Find(100000), 1);
+    EXPECT_FALSE(table.Insert(100000, 3)) << "held, if far";
+    table.Erase(100000);
+    EXPECT_EQ(table.Find(100000), nullptr);
+    EXPECT_TRUE(table.Insert(100000, 4));
+    EXPECT_EQ(*table.Find(100000), 4);
+    EXPECT_EQ(*table.Find(110000), 2);
+}
+
 TEST(SimDrawingIndex, DeletedSegmentsAreGoneAndTheirNeighboursStayFound) {
     sim::Drawing drawing = SmallDrawing();
     EXPECT_TRUE(drawing.RemoveSegment(2));
