@@ -276,11 +276,11 @@ class Reader final : public JsonReader {
         const auto value = [&](int field) { return static_cast<int>(frame.values[field]); };
         switch (frame.kind) {
         case Kind::Top:
-            fault = Resolve(frame, ~0u, 0);
+            fault = Resolve(frame, ~0u, frame.schema->required);
             mDrawingFault = fault != nullptr ? *fault : Fault{};
             return;
         case Kind::Segment:
-            if ((fault = Resolve(frame, ~0u, 1)) == nullptr) {
+            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
                 mSegment.id = value(0);
                 mSegment.layer = value(1);
                 mSegment.fault = value(4) == 0 ? "" : kFaultNames[0][value(4) - 1];
@@ -291,7 +291,7 @@ class Reader final : public JsonReader {
             fault = CloseFigure(frame);
             break;
         case Kind::Hole:
-            if ((fault = Resolve(frame, ~0u, 1)) == nullptr) {
+            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
                 mHole.id = value(0);
                 mHole.status = value(1);
                 mHole.fault = value(4) == 0 ? "" : kFaultNames[1][value(4) - 1];
@@ -299,7 +299,7 @@ class Reader final : public JsonReader {
             }
             break;
         case Kind::Item:
-            if ((fault = Resolve(frame, ~0u, 3)) == nullptr) {
+            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
                 mHole.items.push_back({static_cast<uint32_t>(frame.values[0]), frame.values[1]});
             }
             break;
