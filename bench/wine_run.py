@@ -92,6 +92,9 @@ def main():
             for name in ("vekhost.exe", "VekLib.dll", "Vortane.dll"):
                 shutil.copy2(os.path.join(source, name), bin_dir)
             command = ["wine", os.path.join(bin_dir, "vekhost.exe")]
+            # The module's defaults, whatever a dialog test saved in this prefix before.
+            subprocess.run(["wine", "reg", "delete", "HKCU\\Software\\Gelvintra\\VEK\\Vortane", "/f"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         master_files(os.path.join(work, "app", "vek_ap"))
         # Two holes first: a harness that does not draw is not worth minutes.
         probe = os.path.join(work, "probe.json")

@@ -1,8 +1,9 @@
 // The drawing file, read by rapidjson's SAX reader straight into the model:
 // no tree of the document is built, and a line is counted only for the
 // fault reported. rapidjson rather than nlohmann-json's sax_parse: paired in
-// one process on 100,000 holes, nlohmann's reader alone took 3.6 times as
-// long as rapidjson's (it makes a string of every key and number).
+// one process on 100,000 holes, nlohmann's pass alone took 4.7 times as
+// long as rapidjson's (it makes a string of every key and number); this
+// whole reader takes 1.5 times as long as the hand-made parser before it.
 #include "sim/drawing/drawing.h"
 #include "sim/drawing/json_reader.h"
 
