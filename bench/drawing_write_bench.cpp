@@ -66,7 +66,7 @@ void BM_WriteBesideLoad(benchmark::State& state) {
             }
             const double seconds = Seconds(start);
             // Freeing the drawing is no part of loading it.
-            return drawing && drawing->holes.size() == static_cast<std::size_t>(holes) ? seconds : -1.0;
+            return drawing && drawing->Holes().size() == static_cast<std::size_t>(holes) ? seconds : -1.0;
         };
         const auto write = [&] {
             // A new file each time: replacing the last one would add the cost of deleting it.

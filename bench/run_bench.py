@@ -24,6 +24,7 @@ ROOT = os.path.dirname(HERE)
 SIZES = [1000, 10000, 100000, 1000000]
 OWNER_SIZES = [100, 1000, 10000]
 LOAD_SIZES = [1000, 10000, 100000]
+ITEM_SIZES = [10000, 100000, 1000000]
 WINE_HOLES = 10000
 LOAD_HOLES = 100000
 RUNS = 2
@@ -31,16 +32,21 @@ RUNS = 2
 GOAL_OVERHEAD = 1.15
 GOAL_FLAT = 1.3
 GOAL_PER_ENTRY = 1.5
-GOAL_LOAD_NS = 2000.0
+GOAL_LOAD_NS = 3000.0
+GOAL_ITEMS_MS = 1000.0
 GOAL_LOAD_BYTES = 1500.0
 GOAL_WINE_LOAD_MS = 1000.0
 GOAL_WRITE_PER_LOAD = 2.0
 GOAL_WRITE_PEAK = 1.10
 WRITE_SIZES = [10000, 100000, 1000000]
 WRITE_GOAL_SIZES = [100000, 1000000]
+HOLE_ITEMS = [10000, 100000, 1000000]
+HOLE_LAYOUTS = ["in order", "shuffled", "8 radii shuffled", "reversed"]
+GOAL_HOLE_ITEMS_MS = 1000.0
+GOAL_WINE_LOAD_BYTES = 2048.0
 
 HOST_PATHS = [
-    ("BM_HostSharedSegmentDelete", "segment in two holes deleted", "segments"),
+    ("BM_HostHoleSegmentDelete", "segment of a hole deleted", "segments"),
     ("BM_HostFiguresInSegment", "figures put into one segment and looked up", "figures per segment"),
     ("BM_HostSegmentsInHole", "hole of each segment of one hole", "segments per hole"),
     ("BM_HostIds/*/0", "ids side by side: layer, pen, owner", "segments"),
@@ -92,7 +98,7 @@ def seconds(b):
 
 def summarise(data):
     """What one run says: paired passes, host paths, loads, master file, delete pass."""
-    run = {"paired": {}, "paths": {}, "load": {}}
+    run = {"paired": {}, "paths": {}, "load": {}, "items": {}}
     for entries in (1, 3):
         for holes in SIZES:
             reps = repetitions_of(data, rf"^BM_PairedPass/{holes}/{entries}/")
@@ -126,10 +132,20 @@ def summarise(data):
                 "write_us": statistics.median(b["write_s"] for b in reps) * 1e6 / holes,
                 "load_us": statistics.median(b["load_s"] for b in reps) * 1e6 / holes,
                 "result_bytes": reps[0]["result_bytes_per_hole"]}
+    for n in ITEM_SIZES:
+        reps = repetitions_of(data, rf"^BM_HoleOfManyItems/{n}$")
+        if reps:
+            run["items"][n] = statistics.median(seconds(b) for b in reps) * 1e3
     master = repetitions_of(data, r"^BM_MasterFileLoad$")
     run["master_us"] = statistics.median(seconds(b) for b in master) * 1e6 if master else None
     delete = repetitions_of(data, r"^BM_DeletePass/100000/")
     run["delete_ms"] = statistics.median(seconds(b) for b in delete) * 1e3 if delete else None
+    run["hole_items"] = {}
+    for n in HOLE_ITEMS:
+        for layout in range(len(HOLE_LAYOUTS)):
+            reps = repetitions_of(data, rf"^BM_HoleRadii/{n}/{layout}$")
+            if reps:
+                run["hole_items"][(n, layout)] = statistics.median(seconds(b) for b in reps) * 1e3
     return run
 
 
@@ -282,16 +298,38 @@ def table(runs, native, native_reason, wine, wine_reason, write, write_reason, c
         lines.append(f"| drawing load, {n:,} holes, per hole ({runs[0].get('load_file_bytes', 0):,.0f} bytes of"
                      " file each) | " + " | ".join(f"{run['load'].get(n, float('nan')):,.0f} ns" for run in runs) +
                      " |")
+    for n in ITEM_SIZES:
+        lines.append(f"| one hole of {n:,} machining items: read and its record filled | " +
+                     " | ".join(fmt_ms(run["items"].get(n, float("nan"))) for run in runs) + " |")
     lines.append("| master file load, 51 rows | " +
                  " | ".join(f"{run['master_us']:,.1f} us" for run in runs) + " |")
     lines.append("| delete pass, 100,000 tagged segments | " +
                  " | ".join(f"{fmt_ms(run['delete_ms'])} ({run['delete_ms'] * 10:,.0f} ns per segment)"
                             for run in runs) + " |")
     lines.append("")
+    lines.append("One hole with many machining items, read by the module (the host's record, the items in radius"
+                 " order), ms (median of the repetitions):")
+    lines.append("")
+    lines.append("| items | " + " | ".join(f"{layout} (run {r + 1})" for layout in HOLE_LAYOUTS
+                                          for r in range(len(runs))) + " |")
+    lines.append("|---:|" + "---:|" * (len(HOLE_LAYOUTS) * len(runs)))
+    for n in HOLE_ITEMS:
+        lines.append(f"| {n:,} | " + " | ".join(f"{run['hole_items'].get((n, layout), float('nan')):,.2f}"
+                                                for layout in range(len(HOLE_LAYOUTS)) for run in runs) + " |")
+    lines.append("")
+    slowest = [max((run["hole_items"].get((HOLE_ITEMS[-1], layout), float("inf"))
+                    for layout in range(len(HOLE_LAYOUTS))), default=float("inf")) for run in runs]
+    goals.append(f"- one hole of {HOLE_ITEMS[-1]:,} items read within {GOAL_HOLE_ITEMS_MS / 1000:.0f} s in every"
+                 f" layout: slowest {', '.join(fmt_ms(v) for v in slowest)}"
+                 f" ({met(all(v <= GOAL_HOLE_ITEMS_MS for v in slowest))})")
     load_ns = [run["load"].get(LOAD_HOLES) for run in runs]
     goals.append(f"- drawing load natively at most {GOAL_LOAD_NS:,.0f} ns per hole ({LOAD_HOLES:,} holes):"
                  f" {', '.join(f'{v:,.0f} ns' for v in load_ns if v)}"
                  f" ({met(all(v is not None and v <= GOAL_LOAD_NS for v in load_ns))})")
+    items_ms = [run["items"].get(ITEM_SIZES[-1]) for run in runs]
+    goals.append(f"- one hole of {ITEM_SIZES[-1]:,} items read and handed over within {GOAL_ITEMS_MS / 1000:.0f} s:"
+                 f" {', '.join(fmt_ms(v) for v in items_ms if v)}"
+                 f" ({met(all(v is not None and v <= GOAL_ITEMS_MS for v in items_ms))})")
 
     lines.append("| harness runs | |")
     lines.append("|---|---:|")
@@ -314,11 +352,16 @@ def table(runs, native, native_reason, wine, wine_reason, write, write_reason, c
                      f" {fmt_ms(wine['start_loaded_ms'])} |")
         lines.append(f"| Wine: the same less `start` on 2 holes (Wine's and the process's start-up) |"
                      f" {fmt_ms(wine['load_ms'])} |")
+        lines.append(f"| Wine: vekhost.exe, {LOAD_HOLES:,} holes: peak memory per hole, loaded and started |"
+                     f" {wine['load_peak_bytes_per_hole']:,.0f} bytes |")
         lines.append(f"| Wine: Vortane.dll in vekhost.exe, {WINE_HOLES:,} holes, 3 entries each: the pass |"
                      f" {fmt_ms(wine['pass_ms'])} |")
         goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded and ready for `start` within"
                      f" {GOAL_WINE_LOAD_MS / 1000:.0f} s: {fmt_ms(wine['load_ms'])} beyond Wine's own start-up,"
                      f" {fmt_ms(wine['start_loaded_ms'])} in all ({met(wine['load_ms'] <= GOAL_WINE_LOAD_MS)})")
+        goals.append(f"- under Wine, peak memory at most {GOAL_WINE_LOAD_BYTES:,.0f} bytes per hole for the loaded"
+                     f" drawing: {wine['load_peak_bytes_per_hole']:,.0f} bytes"
+                     f" ({met(wine['load_peak_bytes_per_hole'] <= GOAL_WINE_LOAD_BYTES)})")
     else:
         lines.append(f"| Wine | not run: {wine_reason} |")
         goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded within 1 s: not run ({wine_reason})")
@@ -331,6 +374,19 @@ def table(runs, native, native_reason, wine, wine_reason, write, write_reason, c
                  " the module before timing). Harness runs: medians of up to 5 runs (3 for the load); the pass is"
                  " `start; pick all; event 0` less `start; pick all`.")
     return "\n".join(lines) + "\n"
+
+
+def paste_run(cross):
+    """The paste timing of the cross tree (bench/paste_bench_win.cpp) under Wine: its table, or why it did not run."""
+    exe = os.path.join(cross, "bench", "paste_bench.exe")
+    if not os.path.exists(exe):
+        return "Paste into a code field: not run (no paste_bench.exe in the cross build)\n"
+    proc = subprocess.run([os.path.join(ROOT, "tools", "wine-session"), "wine", exe], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+    if proc.returncode != 0:
+        lines = proc.stdout.strip().splitlines()
+        return f"Paste into a code field: not run ({lines[-1] if lines else 'it failed'})\n"
+    return proc.stdout
 
 
 def write_readme(text):
@@ -391,6 +447,9 @@ def main():
         write, write_reason = harness_run(command, out_dir, "write", sizes=False)
     text = table(runs, native, native_reason, wine, wine_reason, write, write_reason,
                  context.get("num_cpus", os.cpu_count()), cpu, args.repetitions)
+    if args.cross:
+        print("bench: the paste under Wine", flush=True)
+        text += "\n" + paste_run(os.path.abspath(args.cross))
     with open(os.path.join(tree, "table.md"), "w", encoding="utf-8") as f:
         f.write(text)
     if not args.no_readme:

@@ -3,7 +3,7 @@
 #include "res/resource.h"
 
 VekStColorDlg::VekStColorDlg(CWnd* parent)
-    : NamePickerDlg(IDD_COLOR_PICKER, parent, "MAINCOLOR01", SwatchIdOf, ColorNameOfSwatch) {}
+    : NamePickerDlg(IDD_COLOR_PICKER, parent, "MAINCOLOR01", SwatchIdOf, ColorNameOfSwatch, ArrowsAcross::WithinRow) {}
 
 void VekStColorDlg::DoDataExchange(DataExchange& dx) {
     CDialog::DoDataExchange(dx);

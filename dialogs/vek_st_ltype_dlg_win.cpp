@@ -4,10 +4,11 @@
 #include "res/resource.h"
 
 VekStLTypeDlg::VekStLTypeDlg(CWnd* parent)
-    : NamePickerDlg(IDD_LTYPE_PICKER, parent, "LINETYPE01", LineTypeCtrlIdOf, LineTypeNameOfCtrl) {}
+    : NamePickerDlg(IDD_LTYPE_PICKER, parent, "LINETYPE01", LineTypeCtrlIdOf, LineTypeNameOfCtrl,
+                    ArrowsAcross::ThroughList) {}
 
 BOOL VekStLTypeDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    const BOOL focusLeftToTheSystem = NamePickerDlg::OnInitDialog();
     for (int row = 1; row <= kLineTypeTable.count; ++row) {
         const char* name = LineTypeTable::RowAt(row).mName;
         SetStaticBitmap(GetDlgItem(LineTypeCtrlIdOf(name)), LineTypeBitmapOf(name));
@@ -15,7 +16,7 @@ BOOL VekStLTypeDlg::OnInitDialog() {
             mImages[row - 1].SubclassDlgItem(LineTypeCtrlIdOf(name), GetSafeHwnd());
         }
     }
-    return TRUE;
+    return focusLeftToTheSystem;
 }
 
 void VekStLTypeDlg::OnDestroy() {

@@ -43,8 +43,9 @@ class VortaneDlg : public CDialog {
 
   protected:
     // OK refuses a number field of an enabled group that holds no whole
-    // number (the code "to" may be empty), naming it, before any member
-    // changes; the delete buttons are not checked.
+    // number (the code "to" may be empty), a code below 0 and a code "to"
+    // smaller than its "from", naming the field, before any member changes;
+    // the delete buttons are not checked.
     void DoDataExchange(DataExchange& dx) override;
     BOOL OnInitDialog() override;
     bool OnCommand(int id, int code) override;

@@ -1,3 +1,4 @@
+#include "dialogs/group_frames.h"
 #include "dialogs/master_file_editor.h"
 #include "dialogs/static_bitmap.h"
 #include "dialogs/vek_st_color_dlg.h"
@@ -20,33 +21,6 @@ constexpr int kGroup2Controls[] = {IDC_LABEL_CODE2,  IDC_LAYER_FROM2, IDC_TILDE2
 constexpr int kImageControls[] = {IDC_LTYPE1, IDC_LTYPE2, IDC_LTYPE_HEAD};
 constexpr int kEditControls[] = {IDC_LAYER_FROM1, IDC_LAYER_TO1, IDC_LAYER1,
                                  IDC_LAYER_FROM2, IDC_LAYER_TO2, IDC_LAYER2};
-
-struct NumberField {
-    int id;
-    const char* name;
-    bool mayBeEmpty; // a code "to" left empty selects the single code "from"
-};
-constexpr NumberField kNumberFields[] = {
-    {IDC_LAYER_FROM1, "[육각볼트] 가공코드 시작", false}, {IDC_LAYER_TO1, "[육각볼트] 가공코드 끝", true},
-    {IDC_LAYER1, "[육각볼트] 작성레이어", false},         {IDC_LAYER_FROM2, "[스크류 플러그] 가공코드 시작", false},
-    {IDC_LAYER_TO2, "[스크류 플러그] 가공코드 끝", true}, {IDC_LAYER2, "[스크류 플러그] 작성레이어", false},
-};
-
-bool IsBlankText(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
-
-// What is wrong with the text of a field, or null.
-const char* ProblemOf(const NumberField& field, const std::string& text) {
-    if (text.size() > kSettingTextMaxBytes) {
-        return "에는 254바이트(한글 127자)까지 입력할 수 있습니다.";
-    }
-    if (field.mayBeEmpty && IsBlankText(text)) {
-        return nullptr;
-    }
-    if (IsWholeNumberText(text)) {
-        return nullptr;
-    }
-    return field.mayBeEmpty ? "에는 정수를 입력하거나 비워 두십시오." : "에는 정수를 입력하십시오.";
-}
 
 using SwitchMember = int VortaneDlg::*;
 using TextMember = std::string VortaneDlg::*;
@@ -122,6 +96,7 @@ BOOL VortaneDlg::OnInitDialog() {
     for (int i = 0; i < 3; ++i) {
         mLTypeImages[i].SubclassDlgItem(kImageControls[i], GetSafeHwnd());
     }
+    KeepTextsInsideGroupBoxes(GetSafeHwnd());
     LoadSettings();
     ShowLineTypeBitmap(1, mLType1);
     ShowLineTypeBitmap(2, mLType2);
@@ -233,28 +208,6 @@ void VortaneDlg::OnCheck2() {
 void VortaneDlg::OnCheckHead() {
     mIsCheckHead = mIsCheckHead == 0 ? 1 : 0;
     UpdateControlStates();
-}
-
-bool VortaneDlg::CheckNumberFields(DataExchange& dx) {
-    for (const NumberField& field : kNumberFields) {
-        HWND edit = GetDlgItem(field.id);
-        // A greyed group is not drawn; its fields cannot take the focus either.
-        if (edit == nullptr || !::IsWindowEnabled(edit)) {
-            continue;
-        }
-        std::string text;
-        dx.Text(field.id, text);
-        const char* problem = ProblemOf(field, text);
-        if (problem == nullptr) {
-            continue;
-        }
-        const std::string message = std::string(field.name) + problem;
-        ::MessageBoxA(GetSafeHwnd(), message.c_str(), "육각볼트작성", MB_OK | MB_ICONWARNING);
-        ::SendMessageW(GetSafeHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-        ::SendMessageW(edit, EM_SETSEL, 0, -1);
-        return false;
-    }
-    return true;
 }
 
 void VortaneDlg::OnDeleteMode(int mode) {

@@ -1,8 +1,11 @@
 // The properties every script parser of the host must keep on arbitrary
 // text: what it accepts reads the same with line ends for semicolons and
 // when its commands are written out one a line (each command then passes
-// check); what it refuses, it refuses naming a command of the script.
+// check); what it refuses, it refuses naming a command of the script, as
+// messages show commands (control characters escaped, long ones cut).
 #pragma once
+
+#include "sim/host/script.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,7 +34,11 @@ void RequireScriptProperties(const uint8_t* data, size_t size, Parse parse, Same
     if (!ok) {
         Require(error == againError);
         Require(error.size() > 2 && error[0] == '\'' && error.rfind("': ") != std::string::npos);
-        Require(script.find(error.substr(1, error.rfind("': ") - 1)) != std::string::npos);
+        const std::string named = error.substr(1, error.rfind("': ") - 1);
+        const std::vector<std::string> texts = sim::SplitScript(script);
+        Require(
+            std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return sim::ScriptEcho(t) == named; }));
+        Require(named.size() <= sim::kScriptEchoBytes * 4 + 32);
         return;
     }
     Require(again.size() == commands.size());

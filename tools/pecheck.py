@@ -51,7 +51,10 @@ def main():
     if not os.path.exists(module):
         print(f"pecheck: {module} is missing", file=sys.stderr)
         return 1
-    problems, exports, imports = check_module(module, ["Startup"], SYSTEM_DLLS | {"veklib.dll"})
+    # The module subclasses its controls with SetWindowLongPtrW: an import of
+    # COMCTL32 would tie it to whichever copy the host's manifest binds.
+    module_imports = (SYSTEM_DLLS - {"comctl32.dll"}) | {"veklib.dll"}
+    problems, exports, imports = check_module(module, ["Startup"], module_imports)
     if "VekLib.dll" not in imports:
         problems.append("Vortane.dll: does not import VekLib.dll")
     print(f"Vortane.dll: x64, exports {exports}, imports {imports}")

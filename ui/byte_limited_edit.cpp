@@ -1,11 +1,12 @@
 #include "ui/byte_limited_edit.h"
+#include "ui/window_subclass.h"
 
 #include <algorithm>
-#include <commctrl.h>
+#include <string_view>
 
 namespace {
 
-constexpr UINT_PTR kLimitSubclassId = 0x4C42; // one limit of ours per edit
+constexpr wchar_t kLimitKey[] = L"Vortane.ByteLimit"; // one limit of ours per edit
 
 std::wstring TextOf(HWND edit) {
     const int length = ::GetWindowTextLengthW(edit);
@@ -15,84 +16,117 @@ std::wstring TextOf(HWND edit) {
     return text;
 }
 
-// The text with the selection replaced by insert.
-std::wstring WithSelectionReplaced(HWND edit, const std::wstring& insert) {
+// The bytes left for what replaces the selection.
+int RoomForSelection(HWND edit, int maxBytes) {
     std::wstring text = TextOf(edit);
     DWORD start = 0;
     DWORD end = 0;
     ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
-    end = std::min<DWORD>(std::max(start, end), static_cast<DWORD>(text.size()));
-    return text.substr(0, start) + insert + text.substr(end);
+    const size_t from = std::min<size_t>(start, text.size());
+    const size_t to = std::min<size_t>(std::max<size_t>(from, end), text.size());
+    text.erase(from, to - from);
+    return std::max(0, maxBytes - MultiByteLength(text));
 }
 
-std::wstring ClipboardLine(HWND owner) {
+// UTF-16 units of the character at text[i]: 2 for a surrogate pair.
+size_t CharUnits(std::wstring_view text, size_t i) {
+    return IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]) ? 2 : 1;
+}
+
+// The units of text that fit in room bytes, whole characters only. The
+// system's code pages are stateless: a text takes the sum of its characters.
+size_t UnitsThatFit(std::wstring_view text, int room) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t units = CharUnits(text, i);
+        const int bytes = MultiByteLength(std::wstring(text.substr(i, units)));
+        if (bytes > room) {
+            break;
+        }
+        room -= bytes;
+        i += units;
+    }
+    return i;
+}
+
+bool EndsLine(wchar_t ch) { return ch == L'\0' || ch == L'\r' || ch == L'\n'; }
+
+// The start of the clipboard text's first line (a single-line edit takes
+// that line): at most maxChars characters of it, since none takes less than
+// a byte, so a clipboard of any size costs no more than what can fit. more
+// says that the line went on.
+std::wstring ClipboardLineStart(HWND owner, size_t maxChars, bool& more) {
     std::wstring line;
+    more = false;
     if (!::OpenClipboard(owner)) {
         return line;
     }
     if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
-            line = text;
+            // No further than the memory goes, should the text lack its end.
+            const std::wstring_view all(text, ::GlobalSize(data) / sizeof(wchar_t));
+            size_t end = 0;
+            for (size_t chars = 0; chars < maxChars && end < all.size() && !EndsLine(all[end]); ++chars) {
+                end += CharUnits(all, end);
+            }
+            more = end < all.size() && !EndsLine(all[end]);
+            line.assign(all.substr(0, end));
             ::GlobalUnlock(data);
         }
     }
     ::CloseClipboard();
-    // A single-line edit takes the first line of what is pasted.
-    const size_t lineEnd = line.find_first_of(L"\r\n");
-    if (lineEnd != std::wstring::npos) {
-        line.resize(lineEnd);
-    }
     return line;
 }
 
 // Pastes as much of the clipboard's first line as fits, whole characters only.
 void PasteWhatFits(HWND edit, int maxBytes) {
-    std::wstring paste = ClipboardLine(edit);
-    bool cut = false;
-    while (!paste.empty() && MultiByteLength(WithSelectionReplaced(edit, paste)) > maxBytes) {
-        paste.pop_back();
-        if (!paste.empty() && IS_HIGH_SURROGATE(paste.back())) {
-            paste.pop_back();
-        }
-        cut = true;
-    }
-    if (cut) {
+    const int room = RoomForSelection(edit, maxBytes);
+    bool more = false;
+    std::wstring paste = ClipboardLineStart(edit, static_cast<size_t>(room), more);
+    const size_t fits = UnitsThatFit(paste, room);
+    if (more || fits < paste.size()) {
         ::MessageBeep(MB_OK);
     }
+    paste.resize(fits);
     if (!paste.empty()) {
         ::SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(paste.c_str()));
     }
 }
 
-LRESULT CALLBACK LimitProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR limit) noexcept {
+LRESULT CALLBACK LimitProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
     try {
-        const int maxBytes = static_cast<int>(limit);
+        const WindowSubclass* layer = FindWindowSubclass(edit, kLimitKey);
+        if (layer == nullptr) {
+            return ::DefWindowProcW(edit, msg, wParam, lParam);
+        }
+        const int maxBytes = static_cast<int>(layer->data);
         switch (msg) {
         case WM_CHAR:
         case WM_IME_CHAR: {
-            const auto ch = static_cast<wchar_t>(wParam);
+            const std::wstring ch(1, static_cast<wchar_t>(wParam));
             // Control characters (Backspace, Ctrl+C ...) never add text.
-            if (ch >= 0x20 && ch != 0x7F &&
-                MultiByteLength(WithSelectionReplaced(edit, std::wstring(1, ch))) > maxBytes) {
+            if (!layer->passOn && ch[0] >= 0x20 && ch[0] != 0x7F &&
+                MultiByteLength(ch) > RoomForSelection(edit, maxBytes)) {
                 ::MessageBeep(MB_OK);
                 return 0;
             }
             break;
         }
         case WM_PASTE:
-            PasteWhatFits(edit, maxBytes);
-            return 0;
-        case WM_NCDESTROY:
-            ::RemoveWindowSubclass(edit, LimitProc, kLimitSubclassId);
+            if (!layer->passOn) {
+                PasteWhatFits(edit, maxBytes);
+                return 0;
+            }
             break;
+        case WM_NCDESTROY:
+            return ::CallWindowProcW(ForgetWindowSubclass(edit, kLimitKey, LimitProc), edit, msg, wParam, lParam);
         default:
             break;
         }
+        return ::CallWindowProcW(layer->former, edit, msg, wParam, lParam);
     } catch (...) {
         return 0;
     }
-    return ::DefSubclassProc(edit, msg, wParam, lParam);
 }
 
 } // namespace
@@ -112,5 +146,9 @@ void LimitEditBytes(HWND edit, int maxBytes) noexcept {
     // characters holds back what does not come as a character (a finished
     // IME composition), the subclass the rest.
     ::SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(maxBytes), 0);
-    ::SetWindowSubclass(edit, LimitProc, kLimitSubclassId, static_cast<DWORD_PTR>(maxBytes));
+    if (WindowSubclass* layer = FindWindowSubclass(edit, kLimitKey)) {
+        layer->data = maxBytes;
+        return;
+    }
+    InstallWindowSubclass(edit, kLimitKey, LimitProc, maxBytes);
 }

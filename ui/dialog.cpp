@@ -14,11 +14,29 @@ using UniqueHook = UniqueHandle<CloseTraits<HHOOK, ::UnhookWindowsHookEx>>;
 // innermost running dialog first.
 thread_local std::vector<CDialog*> tModalDialogs;
 thread_local UniqueHook tMessageFilter;
+thread_local MSG tLastMousePress{};
+
+bool IsButtonPress(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
 
 LRESULT CALLBACK MessageFilterProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
     try {
         if (code == MSGF_DIALOGBOX && !tModalDialogs.empty()) {
             auto* msg = reinterpret_cast<MSG*>(lParam);
+            if (IsButtonPress(msg->message)) {
+                tLastMousePress = *msg;
+            }
             CDialog* dialog = tModalDialogs.back();
             HWND window = dialog->GetSafeHwnd();
             if (window != nullptr && (msg->hwnd == window || ::IsChild(window, msg->hwnd)) &&
@@ -50,6 +68,8 @@ class ModalScope {
 };
 
 } // namespace
+
+const MSG& LastMousePress() noexcept { return tLastMousePress; }
 
 INT_PTR CDialog::DoModal() {
     // RT_DIALOG follows UNICODE; the wide lookup needs the wide form.

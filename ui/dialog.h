@@ -7,6 +7,10 @@
 
 #include <windows.h>
 
+// The last mouse button press a modal dialog's loop on this thread took from
+// the queue (message 0 before any).
+const MSG& LastMousePress() noexcept;
+
 class CDialog : public CWnd {
   public:
     explicit CDialog(int templateId, CWnd* parent = nullptr) noexcept : mTemplateId(templateId), mParent(parent) {}

@@ -34,4 +34,12 @@ UniqueBrush MakeSolidBrush(COLORREF color) noexcept {
     return brush;
 }
 
+UniqueFont MakeFont(const LOGFONTW& face) noexcept {
+    UniqueFont font(::CreateFontIndirectW(&face));
+    if (font) {
+        NoteGdiObjectCreated();
+    }
+    return font;
+}
+
 UniqueBitmap AdoptBitmap(HBITMAP bitmap) noexcept { return UniqueBitmap(bitmap); }

@@ -1,6 +1,10 @@
 #include "ui/keyboard_static.h"
 #include "ui/dc_guards.h"
 
+bool KeyboardStatic::FocusCueHidden() noexcept {
+    return mHideFocus || (Default(WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+}
+
 LRESULT KeyboardStatic::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND window = GetSafeHwnd();
     switch (msg) {
@@ -11,9 +15,18 @@ LRESULT KeyboardStatic::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         ::InvalidateRect(window, nullptr, TRUE);
         return result;
     }
+    case WM_UPDATEUISTATE: {
+        const LRESULT result = CStatic::WindowMessage(msg, wParam, lParam);
+        if ((HIWORD(wParam) & UISF_HIDEFOCUS) != 0) {
+            // UIS_INITIALIZE leaves it to the system's own state.
+            mHideFocus = LOWORD(wParam) == UIS_SET;
+        }
+        ::InvalidateRect(window, nullptr, TRUE);
+        return result;
+    }
     case WM_PAINT: {
         const LRESULT result = CStatic::WindowMessage(msg, wParam, lParam);
-        if (::GetFocus() == window) {
+        if (::GetFocus() == window && !FocusCueHidden()) {
             WindowDc dc(window);
             RECT client{};
             ::GetClientRect(window, &client);

@@ -1,13 +1,13 @@
 #include "ui/wnd.h"
+#include "ui/window_subclass.h"
 
 #include <atomic>
-#include <commctrl.h>
 
 namespace {
 
 std::atomic<int> gLiveWindowObjects{0};
 
-constexpr UINT_PTR kSubclassId = 0x566B; // one subclass of ours per control
+constexpr wchar_t kSubclassKey[] = L"Vortane.CWnd"; // one object of ours per control
 
 } // namespace
 
@@ -38,7 +38,7 @@ bool CWnd::SubclassWindow(HWND window) noexcept {
     if (window == nullptr || mHwnd != nullptr) {
         return false;
     }
-    if (!::SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    if (!InstallWindowSubclass(window, kSubclassKey, SubclassProc, reinterpret_cast<LONG_PTR>(this))) {
         return false;
     }
     AttachWindow(window);
@@ -48,7 +48,7 @@ bool CWnd::SubclassWindow(HWND window) noexcept {
 
 void CWnd::Unsubclass() noexcept {
     if (mSubclassed && mHwnd != nullptr) {
-        ::RemoveWindowSubclass(mHwnd, SubclassProc, kSubclassId);
+        RemoveWindowSubclass(mHwnd, kSubclassKey, SubclassProc);
         mSubclassed = false;
         DetachWindow();
     }
@@ -57,17 +57,29 @@ void CWnd::Unsubclass() noexcept {
 LRESULT CWnd::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
 
 LRESULT CWnd::Default(UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    return ::DefSubclassProc(mHwnd, msg, wParam, lParam);
+    const WindowSubclass* layer = FindWindowSubclass(mHwnd, kSubclassKey);
+    return layer != nullptr ? ::CallWindowProcW(layer->former, mHwnd, msg, wParam, lParam)
+                            : ::DefWindowProcW(mHwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR self) noexcept {
+LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
     try {
-        auto* wnd = reinterpret_cast<CWnd*>(self);
+        const WindowSubclass* layer = FindWindowSubclass(window, kSubclassKey);
+        if (layer == nullptr) {
+            return ::DefWindowProcW(window, msg, wParam, lParam);
+        }
+        auto* wnd = layer->passOn ? nullptr : reinterpret_cast<CWnd*>(layer->data);
         if (msg == WM_NCDESTROY) {
             // The window goes away before its object: let go of it here.
-            wnd->Unsubclass();
-            return ::DefSubclassProc(window, msg, wParam, lParam);
+            if (wnd != nullptr) {
+                wnd->mSubclassed = false;
+                wnd->DetachWindow();
+            }
+            return ::CallWindowProcW(ForgetWindowSubclass(window, kSubclassKey, SubclassProc), window, msg, wParam,
+                                     lParam);
+        }
+        if (wnd == nullptr) {
+            return ::CallWindowProcW(layer->former, window, msg, wParam, lParam);
         }
         return wnd->WindowMessage(msg, wParam, lParam);
     } catch (...) {

@@ -35,8 +35,7 @@ class CWnd {
     void DetachWindow() noexcept;
 
   private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self) noexcept;
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
     void Unsubclass() noexcept;
 
     HWND mHwnd = nullptr;

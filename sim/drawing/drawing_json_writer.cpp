@@ -49,7 +49,7 @@ class JsonWriter {
     bool Write(const Drawing& drawing) {
         mOut << "{\n  \"segments\": [";
         bool first = true;
-        for (const Segment& segment : drawing.segments) {
+        for (const Segment& segment : drawing.Segments()) {
             if (!first) {
                 mOut << ',';
             }
@@ -82,7 +82,7 @@ class JsonWriter {
         mOut << "],\n";
         mOut << "  \"holes\": [";
         first = true;
-        for (const Hole& hole : drawing.holes) {
+        for (const Hole& hole : drawing.Holes()) {
             if (!first) {
                 mOut << ',';
             }

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kBackground = "#15181d";
 constexpr const char* kHoleGrey = "#8a9099";
-constexpr const char* kBeforeGrey = "#c8c8c8";
+// Amber, not grey: faint, it must still read apart from the grey hole geometry.
+constexpr const char* kBeforeGrey = "#ffa64d";
 // A colour number outside the host's sixteen: loud, so it is noticed.
 constexpr const char* kUnknownColor = "#ff00ff";
 constexpr double kWidthPx = 1000;
@@ -56,7 +57,7 @@ bool Drawable(const Figure& figure) {
         return false;
     }
     for (int i = 0; i < used; ++i) {
-        if (!std::isfinite(figure.v[i])) {
+        if (!(std::fabs(figure.v[i]) <= kMaxCoordinate)) {
             return false;
         }
     }
@@ -67,7 +68,7 @@ struct Bounds {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
 
     void Add(const Drawing& drawing) {
-        for (const Segment& segment : drawing.segments) {
+        for (const Segment& segment : drawing.Segments()) {
             for (const Figure& figure : segment.figures) {
                 if (!Drawable(figure)) {
                     continue;
@@ -119,11 +120,11 @@ class SvgWriter {
             mScale = maxHeightPx / height;
         }
         mPageWidth = width * mScale + 2 * kPadPx;
-        for (const Hole& hole : drawing.holes) {
+        for (const Hole& hole : drawing.Holes()) {
             mHoleSegments.insert(mHoleSegments.end(), hole.segments.begin(), hole.segments.end());
         }
         std::sort(mHoleSegments.begin(), mHoleSegments.end());
-        for (const Segment& segment : drawing.segments) {
+        for (const Segment& segment : drawing.Segments()) {
             if (!InHole(segment)) {
                 for (const Figure& figure : segment.figures) {
                     mUsedColors.insert(figure.color);
@@ -149,7 +150,7 @@ class SvgWriter {
         if (mBefore != nullptr) {
             // Opacity on the strokes themselves: some renderers fill shapes under a group opacity.
             mOut << "<g id=\"before\">\n";
-            for (const Segment& segment : mBefore->segments) {
+            for (const Segment& segment : mBefore->Segments()) {
                 for (const Figure& figure : segment.figures) {
                     Element(figure, kBeforeGrey, nullptr);
                 }
@@ -161,7 +162,7 @@ class SvgWriter {
         }
         // Layer by layer in ascending order, each in drawing order.
         std::vector<const Segment*> byLayer;
-        for (const Segment& segment : mDrawing.segments) {
+        for (const Segment& segment : mDrawing.Segments()) {
             byLayer.push_back(&segment);
         }
         std::stable_sort(byLayer.begin(), byLayer.end(),
@@ -244,11 +245,11 @@ class SvgWriter {
 
     void Legend() {
         size_t figures = 0;
-        for (const Segment& segment : mDrawing.segments) {
+        for (const Segment& segment : mDrawing.Segments()) {
             figures += segment.figures.size();
         }
-        const std::string counts = std::to_string(mDrawing.segments.size()) + " segments, " + std::to_string(figures) +
-                                   " figures, " + std::to_string(mDrawing.holes.size()) + " holes";
+        const std::string counts = std::to_string(mDrawing.Segments().size()) + " segments, " + std::to_string(figures) +
+                                   " figures, " + std::to_string(mDrawing.Holes().size()) + " holes";
         mOut << "<g id=\"legend\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
         mOut << "<rect x=\"6\" y=\"6\" width=\"230\" height=\"" << Num(LegendHeight())
              << "\" rx=\"3\" fill=\"#000000\" fill-opacity=\"0.55\" stroke=\"#3a3f47\"/>\n";

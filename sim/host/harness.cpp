@@ -300,10 +300,10 @@ int RunHarness(const std::vector<std::string>& args, const ModuleLoader& loader)
     }
 }
 
-void WriteTraceAfterCrash() noexcept {
+void WriteTraceAfterCrash(const char* report) noexcept {
     try {
         if (gCrashHost != nullptr && gCrashTracePath != nullptr) {
-            const std::vector<std::string> last = {std::string("# crash in ") + RunningCallback()};
+            const std::vector<std::string> last = {std::string("# ") + report};
             const auto trace = [&](const TextSink& sink) {
                 return WriteLines(gCrashHost->trace, sink) && WriteLines(last, sink);
             };

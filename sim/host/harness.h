@@ -27,7 +27,8 @@ using ModuleLoader = std::function<StartupFunc(const std::string& modulePath, st
 // a failure; returns the exit code.
 int RunHarness(const std::vector<std::string>& args, const ModuleLoader& loader);
 
-// Best effort from a crash handler: writes the trace of the running harness.
-void WriteTraceAfterCrash() noexcept;
+// Best effort from a crash handler: writes the trace of the running harness,
+// ending with "# " and the crash report.
+void WriteTraceAfterCrash(const char* report) noexcept;
 
 } // namespace sim

@@ -55,6 +55,12 @@ class Host {
     // was passed; the contract says ...". Any of them fails the run (exit 3).
     std::vector<std::string> violations;
 
+    // Attributes reported with a kind other than text, their text pointer
+    // still set, keyed by {segment id, attribute number}: what a real host's
+    // attribute of another kind may look like to a reader that checks only
+    // the text. The drawing file itself holds text attributes only.
+    std::map<std::pair<int, int>, int32_t> attributeKinds;
+
     // Called for each message box; returns what the box returns (IDOK = 1).
     std::function<int(const std::string& utf8)> onMessageBox;
     // Echo output lines to stdout as they come.

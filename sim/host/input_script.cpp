@@ -23,9 +23,12 @@ bool ParseInputCommand(const std::string& text, InputCommand& command, std::stri
     command.source = text;
     std::vector<std::string> words = ScriptWords(text);
     const auto fail = [&](const std::string& why) {
-        error = "'" + text + "': " + why;
+        error = ScriptError(text, why);
         return false;
     };
+    if (const std::string control = ScriptControlCharacter(text); !control.empty()) {
+        return fail("holds " + control);
+    }
     const std::string& verb = words.at(0);
     const auto numbers = [&](size_t count, const char* form) {
         if (words.size() != count + 1) {
@@ -83,8 +86,8 @@ bool ParseInputCommand(const std::string& text, InputCommand& command, std::stri
     }
     if (verb == "wait") {
         command.kind = Kind::Wait;
-        if (words.size() != 2 || !ScriptInteger(words[1], command.number) || command.number < 0) {
-            return fail("expected wait MS");
+        if (words.size() != 2 || !ScriptWaitMs(words[1], command.number)) {
+            return fail("expected wait MS with MS from 0 to " + std::to_string(kScriptWaitLimitMs) + " (ten minutes)");
         }
         return true;
     }

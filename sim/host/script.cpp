@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,59 @@ bool ScriptNumber(const std::string& word, double& out) {
 bool SameName(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string ScriptControlCharacter(std::string_view text) {
+    static constexpr const char* kNames[32] = {
+        "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "TAB", "LF",  "VT",  "FF", "CR", "SO", "SI",
+        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS", "GS", "RS", "US"};
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", byte);
+            return std::string("the control character ") + (byte == 0x7F ? "DEL" : kNames[byte]) + " (" + code + ")";
+        }
+    }
+    return "";
+}
+
+std::string ScriptEcho(std::string_view text) {
+    size_t shown = text.size();
+    if (shown > kScriptEchoBytes) {
+        shown = kScriptEchoBytes;
+        // Not inside a UTF-8 sequence.
+        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) {
+            --shown;
+        }
+    }
+    std::string echo;
+    for (const char c : text.substr(0, shown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            echo += escaped;
+        } else {
+            echo += c;
+        }
+    }
+    if (shown < text.size()) {
+        echo += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return echo;
+}
+
+std::string ScriptError(std::string_view command, std::string_view why) {
+    std::string error = "'";
+    error += ScriptEcho(command);
+    error += "': ";
+    error += why;
+    return error;
+}
+
+bool ScriptWaitMs(const std::string& word, int& ms) {
+    return ScriptInteger(word, ms) && ms >= 0 && ms <= kScriptWaitLimitMs;
 }
 
 bool LoadScriptOption(const std::string& option, std::string& script, std::string& error) {
@@ -98,9 +152,12 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
     command.text = std::string(Trim(text));
     const std::vector<std::string> words = ScriptWords(command.text);
     const auto fail = [&](const std::string& why) {
-        error = "script command \"" + command.text + "\": " + why;
+        error = "script command \"" + ScriptEcho(command.text) + "\": " + why;
         return false;
     };
+    if (const std::string control = ScriptControlCharacter(command.text); !control.empty()) {
+        return fail("holds " + control);
+    }
     if (words.empty()) {
         return fail("empty command");
     }

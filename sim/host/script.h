@@ -35,6 +35,20 @@ bool ScriptInteger(const std::string& word, int& out);
 bool ScriptNumber(const std::string& word, double& out);
 bool SameName(std::string_view a, std::string_view b);
 
+// The first control character of a command, named: "the control character
+// NUL (0x00)"; empty when it has none. Tab and CR are blanks (line ends
+// separate commands), every other control character is refused.
+std::string ScriptControlCharacter(std::string_view text);
+// A command as messages show it: control characters as \xNN, and a long
+// one cut after kScriptEchoBytes bytes with its length noted.
+constexpr size_t kScriptEchoBytes = 64;
+std::string ScriptEcho(std::string_view text);
+// "'COMMAND': why", the command as messages show it (the --ui and --input form).
+std::string ScriptError(std::string_view command, std::string_view why);
+// wait MS: whole milliseconds from 0 to kScriptWaitLimitMs (ten minutes).
+constexpr int kScriptWaitLimitMs = 600000;
+bool ScriptWaitMs(const std::string& word, int& ms);
+
 // Splits a script and parses each command with parseOne(text, command,
 // error); stops at the first that does not parse. The one loop of all
 // three parsers.

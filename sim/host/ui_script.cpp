@@ -2,6 +2,7 @@
 #include "sim/host/script.h"
 
 #include <optional>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -50,16 +51,20 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         rest = gap == std::string::npos ? "" : rest.substr(gap + 1);
         return ScriptInteger(idText, command.id);
     };
-    const auto fail = [&](const char* why) {
-        error = "'" + text + "': " + why;
+    const auto fail = [&](const std::string& why) {
+        error = ScriptError(text, why);
         return false;
     };
+    if (const std::string control = ScriptControlCharacter(text); !control.empty()) {
+        return fail("holds " + control);
+    }
     const std::string& verb = command.verb;
     if (verb == "ok" || verb == "cancel" || verb == "close") {
         if (!Trim(rest).empty()) {
             return fail("takes no arguments");
         }
-    } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste") {
+    } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste" || verb == "mouseclick" ||
+               verb == "mousedblclick") {
         if (!takeId() || !Trim(rest).empty()) {
             return fail("needs one control id");
         }
@@ -75,7 +80,14 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         command.value = Trim(rest);
     } else if (verb == "key") {
         command.value = Trim(rest);
-        const std::optional<unsigned> vk = VirtualKeyOf(command.value);
+        std::string name = command.value;
+        for (const auto& [prefix, bit] : {std::pair<std::string, unsigned>{"SHIFT+", 1}, {"CTRL+", 2}}) {
+            if (name.size() > prefix.size() && SameName(name.substr(0, prefix.size()), prefix)) {
+                command.modifiers |= bit;
+                name = name.substr(prefix.size());
+            }
+        }
+        const std::optional<unsigned> vk = VirtualKeyOf(name);
         if (!vk) {
             return fail("unknown key name");
         }
@@ -87,8 +99,8 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         }
     } else if (verb == "wait") {
         int ms = 0;
-        if (!ScriptInteger(Trim(rest), ms) || ms < 0) {
-            return fail("needs milliseconds");
+        if (!ScriptWaitMs(Trim(rest), ms)) {
+            return fail("needs milliseconds, 0 to " + std::to_string(kScriptWaitLimitMs) + " (ten minutes)");
         }
         command.value = Trim(rest);
     } else {

@@ -1,28 +1,19 @@
 // The input thread: real input, one command at a time, each waiting until
 // the window has acted on it.
 #include "sim/host/files.h"
+#include "sim/host/script.h"
 #include "sim/win/input_driver.h"
 #include "sim/win/own_dialog.h"
+#include "sim/win/real_input.h"
 #include "sim/win/screen_shot.h"
-#include "sim/win/win_text.h"
 
 #include <windows.h>
 
-#include <algorithm>
-#include <atomic>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
-#include <numbers>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 namespace sim {
@@ -75,7 +66,7 @@ class InputDriver::Thread {
             mExpected = mWindow.actionsDone.load();
             for (const InputCommand& command : mCommands) {
                 if (mWindow.closed.load()) {
-                    mError = "'" + command.source + "': the window was closed before it ran";
+                    mError = ScriptError(command.source, "the window was closed before it ran");
                     break;
                 }
                 if (!RunCommand(command)) {
@@ -108,7 +99,7 @@ class InputDriver::Thread {
     }
 
     bool Fail(const InputCommand& command, const std::string& why) {
-        mError = "'" + command.source + "': " + why;
+        mError = ScriptError(command.source, why);
         return false;
     }
 
@@ -130,21 +121,10 @@ class InputDriver::Thread {
     }
 
     bool BringToFront(const InputCommand& command) {
-        const DWORD thread = ::GetWindowThreadProcessId(mWindowHandle, nullptr);
-        const auto deadline = Clock::now() + kFrontWait;
-        for (;;) {
-            GUITHREADINFO info{};
-            info.cbSize = sizeof info;
-            if (::GetForegroundWindow() == mWindowHandle && ::GetGUIThreadInfo(thread, &info) &&
-                info.hwndFocus == mWindowHandle && ::IsWindowEnabled(mWindowHandle)) {
-                return true;
-            }
-            if (Clock::now() > deadline) {
-                return Fail(command, "the window did not come to the front");
-            }
-            ::SetForegroundWindow(mWindowHandle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!sim::BringToFront(mWindowHandle) || !::IsWindowEnabled(mWindowHandle)) {
+            return Fail(command, "the window did not come to the front");
         }
+        return true;
     }
 
     // Waits until the window has finished the action the input started.
@@ -159,51 +139,6 @@ class InputDriver::Thread {
                 return Fail(command, "the window did not finish the action");
             }
             std::this_thread::sleep_for(kPoll);
-        }
-        return true;
-    }
-
-    static void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0, DWORD data = 0) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = dx;
-        input.mi.dy = dy;
-        input.mi.mouseData = data;
-        input.mi.dwFlags = flags;
-        ::SendInput(1, &input, sizeof input);
-    }
-
-    static void MoveTo(POINT p) {
-        const LONG w = std::max(1, ::GetSystemMetrics(SM_CXSCREEN));
-        const LONG h = std::max(1, ::GetSystemMetrics(SM_CYSCREEN));
-        // Rounded up: 65536 steps over the screen land on the pixel itself
-        // whichever way the system rounds back.
-        const LONG dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + w - 1) / w);
-        const LONG dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + h - 1) / h);
-        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy);
-    }
-
-    // Under Wine the display reports each pointer warp back a little later,
-    // so an older position can return after a newer one: a press or a wheel
-    // turn waits until the pointer has stayed on its target for a while.
-    static bool MoveAndSettle(POINT p) {
-        constexpr int kStableChecks = 6;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        int stable = 0;
-        MoveTo(p);
-        while (stable < kStableChecks) {
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            POINT now{};
-            ::GetCursorPos(&now);
-            if (now.x == p.x && now.y == p.y) {
-                ++stable;
-            } else {
-                stable = 0;
-                MoveTo(p);
-            }
         }
         return true;
     }
@@ -223,19 +158,6 @@ class InputDriver::Thread {
         }
         SendMouse(up);
         return true;
-    }
-
-    static void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
-        std::vector<INPUT> inputs;
-        for (const auto& [vk, up] : keys) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = vk;
-            input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            inputs.push_back(input);
-        }
-        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     }
 
     static void PressKey(InputKey key) {

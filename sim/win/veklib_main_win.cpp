@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -17,21 +18,123 @@ using sim::UniqueModule;
 
 namespace {
 
+DWORD gMainThread = 0;
+// The thread that is writing the report: a second fault ends the process at once.
+volatile LONG gReportingThread = 0;
+
 // Straight to the handle: the C library's stream may be what crashed.
 void WriteLine(DWORD stdHandle, const char* line) noexcept {
     DWORD written = 0;
     ::WriteFile(::GetStdHandle(stdHandle), line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
 }
 
+const char* ExceptionName(DWORD code) noexcept {
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+        return "access violation";
+    case EXCEPTION_BREAKPOINT:
+        return "breakpoint";
+    case EXCEPTION_SINGLE_STEP:
+        return "single step";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+        return "illegal instruction";
+    case EXCEPTION_PRIV_INSTRUCTION:
+        return "privileged instruction";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+        return "integer division by zero";
+    case EXCEPTION_INT_OVERFLOW:
+        return "integer overflow";
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+        return "floating-point division by zero";
+    case EXCEPTION_FLT_INVALID_OPERATION:
+        return "invalid floating-point operation";
+    case EXCEPTION_STACK_OVERFLOW:
+        return "stack overflow";
+    case EXCEPTION_IN_PAGE_ERROR:
+        return "in-page error";
+    case EXCEPTION_NONCONTINUABLE_EXCEPTION:
+        return "noncontinuable exception";
+    default:
+        return "exception";
+    }
+}
+
+// "Module.dll+0x1a2b", or the bare address when no module holds it.
+void DescribeAddress(const void* address, char* out, size_t size) noexcept {
+    HMODULE module = nullptr;
+    wchar_t path[MAX_PATH];
+    char name[MAX_PATH * 3];
+    if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                             static_cast<LPCWSTR>(address), &module) &&
+        ::GetModuleFileNameW(module, path, MAX_PATH) > 0) {
+        const wchar_t* base = path;
+        for (const wchar_t* p = path; *p != L'\0'; ++p) {
+            if (*p == L'\\' || *p == L'/') {
+                base = p + 1;
+            }
+        }
+        if (::WideCharToMultiByte(CP_UTF8, 0, base, -1, name, sizeof name, nullptr, nullptr) > 0) {
+            const auto offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(module);
+            std::snprintf(out, size, "%s+0x%llx", name, static_cast<unsigned long long>(offset));
+            return;
+        }
+    }
+    std::snprintf(out, size, "0x%llx (in no module)",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
+}
+
+// The main thread by name; another by id and where it was started, which
+// tells whose thread it is.
+void DescribeThread(char* out, size_t size) noexcept {
+    const DWORD id = ::GetCurrentThreadId();
+    if (id == gMainThread) {
+        std::snprintf(out, size, "the main thread");
+        return;
+    }
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    constexpr int kThreadStartAddress = 9; // ThreadQuerySetWin32StartAddress
+    const auto query = reinterpret_cast<QueryThread>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    void* start = nullptr;
+    if (query != nullptr && query(::GetCurrentThread(), kThreadStartAddress, &start, sizeof start, nullptr) == 0 &&
+        start != nullptr) {
+        char where[MAX_PATH * 3 + 32];
+        DescribeAddress(start, where, sizeof where);
+        std::snprintf(out, size, "thread 0x%lx (started at %s), not the main thread", id, where);
+    } else {
+        std::snprintf(out, size, "thread 0x%lx, not the main thread", id);
+    }
+}
+
+// what: the fault itself; the report adds the thread and the main thread's callback.
 [[noreturn]] void ReportAndExit(const char* what) noexcept {
-    const char* callback = sim::RunningCallback();
-    const char* where = *callback != '\0' ? callback : "the harness";
-    char line[192];
-    std::snprintf(line, sizeof line, "error: %s in %s\n", what, where);
+    const LONG self = static_cast<LONG>(::GetCurrentThreadId());
+    const LONG reporting = ::InterlockedCompareExchange(&gReportingThread, self, 0);
+    if (reporting != 0) {
+        if (reporting != self) {
+            // The first report ends the process.
+            ::Sleep(INFINITE);
+        }
+        ::TerminateProcess(::GetCurrentProcess(), sim::kExitCrash);
+    }
+    // Copied first: the main thread may be changing it.
+    char callback[96];
+    std::snprintf(callback, sizeof callback, "%s", sim::RunningCallback());
+    const char* where = callback[0] != '\0' ? callback : "the harness";
+    char thread[MAX_PATH * 3 + 96];
+    DescribeThread(thread, sizeof thread);
+    char report[1024];
+    if (::GetCurrentThreadId() == gMainThread) {
+        std::snprintf(report, sizeof report, "%s on the main thread, in %s", what, where);
+    } else {
+        std::snprintf(report, sizeof report, "%s on %s; the main thread is in %s", what, thread, where);
+    }
+    char line[1100];
+    std::snprintf(line, sizeof line, "error: %s\n", report);
     WriteLine(STD_OUTPUT_HANDLE, line);
-    std::snprintf(line, sizeof line, "vekhost: the module failed: %s in %s\n", what, where);
+    std::snprintf(line, sizeof line, "vekhost: %s\n", report);
     WriteLine(STD_ERROR_HANDLE, line);
-    sim::WriteTraceAfterCrash();
+    sim::WriteTraceAfterCrash(report);
     // Not ExitProcess: the static destructors it runs would work over what
     // the crash left, and one of them ends a running dialog automation
     // thread with a second abort.
@@ -40,7 +143,29 @@ void WriteLine(DWORD stdHandle, const char* line) noexcept {
     }
 }
 
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS*) noexcept { ReportAndExit("crash"); }
+// Names the fault, its code and the instruction as module+offset, so a
+// crash in the module, in the host or in Wine tells itself apart.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) noexcept {
+    char what[MAX_PATH * 3 + 160] = "crash";
+    const EXCEPTION_RECORD* record = info != nullptr ? info->ExceptionRecord : nullptr;
+    if (record != nullptr) {
+        char at[MAX_PATH * 3 + 32];
+        DescribeAddress(record->ExceptionAddress, at, sizeof at);
+        char detail[64] = "";
+        if ((record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION || record->ExceptionCode == EXCEPTION_IN_PAGE_ERROR) &&
+            record->NumberParameters >= 2) {
+            const ULONG_PTR access = record->ExceptionInformation[0];
+            std::snprintf(detail, sizeof detail, " %s 0x%llx",
+                          access == 0   ? "reading"
+                          : access == 1 ? "writing"
+                                        : "executing",
+                          static_cast<unsigned long long>(record->ExceptionInformation[1]));
+        }
+        std::snprintf(what, sizeof what, "crash: %s%s (0x%08lx) at %s", ExceptionName(record->ExceptionCode), detail,
+                      record->ExceptionCode, at);
+    }
+    ReportAndExit(what);
+}
 
 // The module's C++ runtime ends an escaped exception with abort(); the C
 // library (and so this handler) is shared with it.
@@ -72,6 +197,7 @@ extern "C" int SimHostMain(int argc, const char* const* argv) {
     _setmode(_fileno(stderr), _O_BINARY);
     // No error boxes for a missing DLL or a crash: a headless run must end.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    gMainThread = ::GetCurrentThreadId();
     ::SetUnhandledExceptionFilter(ReportCrash);
     std::signal(SIGABRT, ReportAbort);
 

@@ -13,11 +13,17 @@
 
 namespace sim {
 
-constexpr int kPanelWidth = 214;
-constexpr int kStatusRow = 20;
-constexpr int kStatusHeight = 3 * kStatusRow + 8;
+// Lengths of the window in pixels at 96 DPI, in proportion at any other.
+struct Scale {
+    int dpi = 96;
+    int Px(int px) const { return ::MulDiv(px, dpi, 96); }
+    int PanelWidth() const { return Px(214); }
+    int StatusRow() const { return Px(20); }
+    int StatusHeight() const { return 3 * StatusRow() + Px(8); }
+};
 
 struct PaintState {
+    Scale scale;
     const Host& host;
     const View& view;
     RECT client;
@@ -32,6 +38,7 @@ struct PaintState {
     const std::string& prompt;
     const std::string& cursor;
     const std::string& message;
+    bool messageFromModule; // else the host's own line about the last pass
     const std::string& note;
     bool noteIsError;
     const std::string& hover;

@@ -6,19 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <map>
 #include <numbers>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -52,23 +45,28 @@ COLORREF Blend(COLORREF over, COLORREF under, double alpha) {
                mix(GetBValue(over), GetBValue(under)));
 }
 
-// The host's dash patterns, 1.2 times longer on screen as in the SVG picture.
-std::vector<DWORD> DashPattern(int lineType) {
+// The host's dash patterns, 1.2 times longer on screen as in the SVG picture
+// (at 96 DPI; in proportion at others).
+std::vector<DWORD> DashPattern(int lineType, int dpi) {
     std::vector<DWORD> out;
     for (const int px : HostDashPattern(lineType)) {
-        out.push_back(static_cast<DWORD>(std::max(1L, std::lround(px * 1.2))));
+        out.push_back(static_cast<DWORD>(std::max(1L, std::lround(px * 1.2 * dpi / 96))));
     }
     return out;
 }
 
+// Pens by colour, line type and width at 96 DPI; made as wide as the DPI makes them.
 class PenCache {
   public:
-    HPEN Get(COLORREF color, int lineType, int width) {
+    explicit PenCache(Scale scale) : mScale(scale) {}
+
+    HPEN Get(COLORREF color, int lineType, int width96) {
+        const int width = mScale.Px(width96);
         const auto key = std::make_tuple(color, lineType, width);
         auto found = mPens.find(key);
         if (found == mPens.end()) {
             LOGBRUSH brush{BS_SOLID, color, 0};
-            const std::vector<DWORD> dashes = DashPattern(lineType);
+            const std::vector<DWORD> dashes = DashPattern(lineType, mScale.dpi);
             HPEN pen = nullptr;
             if (dashes.empty()) {
                 pen = ::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
@@ -84,6 +82,7 @@ class PenCache {
     }
 
   private:
+    Scale mScale;
     std::map<std::tuple<COLORREF, int, int>, UniqueGdi> mPens;
 };
 
@@ -112,10 +111,11 @@ class Painter {
     // wide: the pen is several pixels wide; circles then go as polygons,
     // which Wine draws smoother than a wide ellipse.
     void DrawFigure(HDC dc, const Figure& f, const RECT& area, bool wide = false) const {
-        const double left = area.left - 8;
-        const double top = area.top - 8;
-        const double right = area.right + 8;
-        const double bottom = area.bottom + 8;
+        const double margin = mState.scale.Px(8);
+        const double left = area.left - margin;
+        const double top = area.top - margin;
+        const double right = area.right + margin;
+        const double bottom = area.bottom + margin;
         if (f.type == 1) {
             double x1 = mState.view.ClientX(f.v[0]);
             double y1 = mState.view.ClientY(f.v[1]);
@@ -167,7 +167,7 @@ class Painter {
 
     void DrawDrawing(HDC dc) const {
         const RECT area = DrawingArea();
-        PenCache pens; // declared before the saved state: deselected before deleted
+        PenCache pens(mState.scale); // declared before the saved state: deselected before deleted
         const SavedDc saved(dc);
         ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
         ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
@@ -178,7 +178,7 @@ class Painter {
         }
         // The selection glows under the figures.
         ::SelectObject(dc, pens.Get(kHighlight, 0, 6));
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             for (const Figure& f : segment.figures) {
                 if (selected.count(f.id) != 0 && Drawable(f)) {
                     DrawFigure(dc, f, area, true);
@@ -186,12 +186,12 @@ class Painter {
             }
         }
         std::set<int> layers;
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             layers.insert(segment.layer);
         }
         const COLORREF holeColor = Blend(kHoleGrey, kBackground, 0.6);
         for (const int layer : layers) {
-            for (const Segment& segment : mState.host.drawing.segments) {
+            for (const Segment& segment : mState.host.drawing.Segments()) {
                 if (segment.layer != layer) {
                     continue;
                 }
@@ -229,10 +229,12 @@ class Painter {
                     align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 
+    int Px(int px) const { return mState.scale.Px(px); }
+
     void Swatch(HDC dc, PenCache& pens, int x, int y, COLORREF color, int width) const {
         ::SelectObject(dc, pens.Get(color, 0, width));
         ::MoveToEx(dc, x, y, nullptr);
-        ::LineTo(dc, x + 18, y);
+        ::LineTo(dc, x + Px(18), y);
     }
 
     void DrawPanel(HDC dc) const {
@@ -240,16 +242,17 @@ class Painter {
         const RECT area = DrawingArea();
         const RECT panel{area.right, client.top, client.right, area.bottom};
         FillSolidRect(dc, panel, kPanelFill);
-        FillSolidRect(dc, RECT{panel.left, panel.top, panel.left + 1, panel.bottom}, kRule);
-        PenCache pens;
+        FillSolidRect(dc, RECT{panel.left, panel.top, panel.left + Px(1), panel.bottom}, kRule);
+        PenCache pens(mState.scale);
         const SavedDc saved(dc);
         ::SetBkMode(dc, TRANSPARENT);
         ::SelectObject(dc, mState.boldFont);
-        const int left = panel.left + 12;
-        int y = panel.top + 10;
+        const int left = panel.left + Px(12);
+        const int rowHeight = Px(18);
+        int y = panel.top + Px(10);
         const auto row = [&](const std::string& text, COLORREF color, int indent = 0) {
-            Text(dc, text, RECT{left + indent, y, panel.right - 8, y + 18}, color);
-            y += 18;
+            Text(dc, text, RECT{left + Px(indent), y, panel.right - Px(8), y + rowHeight}, color);
+            y += rowHeight;
         };
         row("Layers", kText);
         ::SelectObject(dc, mState.font);
@@ -257,7 +260,7 @@ class Painter {
         const std::set<int> holeSegments = HoleSegments();
         std::map<int, std::pair<size_t, std::set<int>>> layers;
         bool holeGeometry = false;
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             auto& [count, colors] = layers[segment.layer];
             count += segment.figures.size();
             for (const Figure& f : segment.figures) {
@@ -269,34 +272,34 @@ class Painter {
             }
         }
         for (const auto& [layer, info] : layers) {
-            if (y > panel.bottom - 190) {
+            if (y > panel.bottom - Px(190)) {
                 row("...", kDimText);
                 break;
             }
             // The colours of the layer's own figures, right-aligned on its row.
-            int x = panel.right - 10 - 22 * static_cast<int>(std::min<size_t>(info.second.size(), 3));
-            const int textRight = x - 4;
+            int x = panel.right - Px(10) - Px(22) * static_cast<int>(std::min<size_t>(info.second.size(), 3));
+            const int textRight = x - Px(4);
             for (const int color : info.second) {
-                if (x > panel.right - 30) {
+                if (x > panel.right - Px(30)) {
                     break;
                 }
-                Swatch(dc, pens, x, y + 9, DisplayColor(color), 3);
-                x += 22;
+                Swatch(dc, pens, x, y + Px(9), DisplayColor(color), 3);
+                x += Px(22);
             }
             Text(dc,
                  "layer " + std::to_string(layer) + ": " + std::to_string(info.first) +
                      (info.first == 1 ? " figure" : " figures"),
-                 RECT{left, y, textRight, y + 18}, kText);
-            y += 18;
+                 RECT{left, y, textRight, y + rowHeight}, kText);
+            y += rowHeight;
         }
-        y += 6;
+        y += Px(6);
         if (holeGeometry) {
-            Swatch(dc, pens, left, y + 9, Blend(kHoleGrey, kBackground, 0.6), 2);
+            Swatch(dc, pens, left, y + Px(9), Blend(kHoleGrey, kBackground, 0.6), 2);
             row("hole geometry", kDimText, 26);
         }
-        Swatch(dc, pens, left, y + 9, kHighlight, 5);
+        Swatch(dc, pens, left, y + Px(9), kHighlight, 5);
         row("selected", kDimText, 26);
-        y += 10;
+        y += Px(10);
         ::SelectObject(dc, mState.boldFont);
         row("Keys", kText);
         ::SelectObject(dc, mState.font);
@@ -309,44 +312,48 @@ class Painter {
 
     void DrawStatus(HDC dc) const {
         const RECT client = ClientRect();
-        const RECT status{client.left, client.bottom - kStatusHeight, client.right, client.bottom};
+        const RECT status{client.left, client.bottom - mState.scale.StatusHeight(), client.right, client.bottom};
         FillSolidRect(dc, status, kStatusFill);
-        FillSolidRect(dc, RECT{status.left, status.top, status.right, status.top + 1}, kRule);
+        FillSolidRect(dc, RECT{status.left, status.top, status.right, status.top + Px(1)}, kRule);
         const SavedDc saved(dc);
         ::SetBkMode(dc, TRANSPARENT);
-        const int left = status.left + 10;
-        const int right = status.right - 10;
+        const int left = status.left + Px(10);
+        const int right = status.right - Px(10);
         const int split = status.left + (status.right - status.left) * 62 / 100;
-        int y = status.top + 4;
+        const int statusRow = mState.scale.StatusRow();
+        int y = status.top + Px(4);
 
         size_t figures = 0;
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             figures += segment.figures.size();
         }
         ::SelectObject(dc, mState.boldFont);
-        Text(dc, mState.prompt.empty() ? "(no prompt)" : mState.prompt, RECT{left, y, split, y + kStatusRow},
+        Text(dc, mState.prompt.empty() ? "(no prompt)" : mState.prompt, RECT{left, y, split, y + statusRow},
              kPromptText);
         ::SelectObject(dc, mState.font);
-        Text(dc, mState.cursor.empty() ? "" : "cursor: " + mState.cursor, RECT{split, y, right, y + kStatusRow}, kText,
+        Text(dc, mState.cursor.empty() ? "" : "cursor: " + mState.cursor, RECT{split, y, right, y + statusRow}, kText,
              DT_RIGHT);
-        y += kStatusRow;
-        Text(dc, mState.message.empty() ? "" : "message: " + OneLine(mState.message),
-             RECT{left, y, split, y + kStatusRow}, kText);
+        y += statusRow;
+        // The module's last message, or the host's own line on the last pass.
         Text(dc,
-             std::to_string(mState.host.drawing.segments.size()) + " segments, " + std::to_string(figures) +
-                 " figures, " + std::to_string(mState.host.drawing.holes.size()) + " holes, " +
+             mState.message.empty() || !mState.messageFromModule ? mState.message
+                                                                 : "message: " + OneLine(mState.message),
+             RECT{left, y, split, y + statusRow}, kText);
+        Text(dc,
+             std::to_string(mState.host.drawing.Segments().size()) + " segments, " + std::to_string(figures) +
+                 " figures, " + std::to_string(mState.host.drawing.Holes().size()) + " holes, " +
                  std::to_string(mState.host.selection.size()) + " selected",
-             RECT{split, y, right, y + kStatusRow}, kText, DT_RIGHT);
-        y += kStatusRow;
+             RECT{split, y, right, y + statusRow}, kText, DT_RIGHT);
+        y += statusRow;
         const std::string third = !mState.note.empty() ? mState.note : mState.hover;
-        Text(dc, third, RECT{left, y, split, y + kStatusRow},
+        Text(dc, third, RECT{left, y, split, y + statusRow},
              mState.noteIsError && !mState.note.empty() ? kErrorText : kDimText);
         std::string where = "zoom " + Fixed(mState.view.scale / mState.view.fitScale * 100, 0) + "%";
         if (mState.mouseInside) {
             where = "x " + Fixed(mState.view.DrawingX(mState.mouse.x), 2) + "  y " +
                     Fixed(mState.view.DrawingY(mState.mouse.y), 2) + "   " + where;
         }
-        Text(dc, where, RECT{split, y, right, y + kStatusRow}, kDimText, DT_RIGHT);
+        Text(dc, where, RECT{split, y, right, y + statusRow}, kDimText, DT_RIGHT);
     }
 
   private:

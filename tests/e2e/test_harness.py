@@ -3,6 +3,7 @@
 drawings, scripts, arguments and modules."""
 import json
 import os
+import re
 import resource
 import shutil
 import signal
@@ -22,6 +23,18 @@ PLATE = os.path.join(FIXTURES, "echo-plate.json")
 
 ECHO_PROMPT = "에코: 구멍 선택"
 SVG_NS = "{http://www.w3.org/2000/svg}"
+
+
+def echo_exports():
+    """The stand-in module's exports: name -> offset in the loaded image."""
+    import pefile
+
+    pe = pefile.PE(ECHO, fast_load=True)
+    try:
+        pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_EXPORT"]])
+        return {e.name.decode(): e.address for e in pe.DIRECTORY_ENTRY_EXPORT.symbols}
+    finally:
+        pe.close()
 
 
 class Run:
@@ -215,6 +228,20 @@ class HarnessTest(unittest.TestCase):
                 self.assert_refused(run, "--run: " + error)
         run = self.vekhost(PLATE, "--run", "@" + os.path.join(self.tmp, "none.script"))
         self.assert_refused(run, os.path.join(self.tmp, "none.script") + ": cannot read the script file")
+        # What a command line cannot hold, from files: the whole message comes out, and a short one.
+        files = [
+            (b"start; pick\x00 all", 'script command "pick\\x00 all": holds the control character NUL (0x00)'),
+            (b"start\x1b[2J", 'script command "start\\x1B[2J": holds the control character ESC (0x1B)'),
+            (b"start; " + b"j" * (1 << 20), 'script command "' + "j" * 64 + '... (1048576 bytes)": unknown command'),
+        ]
+        for i, (content, error) in enumerate(files):
+            with self.subTest(error=error[:40]):
+                path = os.path.join(self.tmp, f"bad-{i}.script")
+                with open(path, "wb") as f:
+                    f.write(content)
+                run = self.vekhost(PLATE, "--run", "@" + path)
+                self.assert_refused(run, "--run: " + error)
+                self.assertLess(len(run.stderr), 400)
 
     def test_commands_that_cannot_run_stop_the_script_with_exit_two(self):
         for script, error in [("event 0", 'script command "event 0": no execute function is installed'),
@@ -283,14 +310,36 @@ class HarnessTest(unittest.TestCase):
         self.assert_refused(run, "cannot load ")
         self.assertIn("VekLib.dll", run.stderr)
 
-    def test_a_crash_in_the_module_is_reported_and_exits_four(self):
-        run = self.vekhost(PLATE, "--run", "start; event 13; event 0")
-        self.assertEqual(run.rc, 4, run.describe())
-        self.assertEqual(run.lines[-1], "error: crash in execute(13)")
-        self.assertNotIn("result: event 0 -> 0", run.lines)
-        self.assertEqual(run.stderr, "vekhost: the module failed: crash in execute(13)\n")
-        trace = run.read("trace.txt").splitlines()
-        self.assertEqual(trace[-2:], ["> execute(13)", "# crash in execute(13)"])
+    def test_a_crash_is_located_by_code_module_offset_thread_and_callback(self):
+        exports = echo_exports()
+        main = "the main thread, in execute({event})"
+        other = (r"thread 0x[0-9a-f]+ \(started at EchoModule\.dll\+0x{start:x}\), not the main thread;"
+                 r" the main thread is in execute\({event}\)")
+        cases = [  # event, what, code, function faulting, thread
+            (13, "access violation writing 0x0", "c0000005", "EchoFault", None),
+            (15, "breakpoint", "80000003", "EchoBreak", None),
+            (16, "access violation writing 0x0", "c0000005", "EchoFault", "EchoFaultThread"),
+            (17, "breakpoint", "80000003", "EchoBreak", "EchoBreakThread"),
+        ]
+        for event, what, code, function, thread in cases:
+            with self.subTest(event=event):
+                run = self.vekhost(PLATE, "--run", f"start; event {event}; event 0")
+                self.assertEqual(run.rc, 4, run.describe())
+                self.assertNotIn("result: event 0 -> 0", run.lines)
+                report = run.lines[-1][len("error: "):]
+                self.assertEqual(run.lines[-1], "error: " + report)
+                self.assertEqual(run.stderr, "vekhost: " + report + "\n")
+                trace = run.read("trace.txt").splitlines()
+                self.assertEqual(trace[-2:], [f"> execute({event})", "# " + report])
+                at = re.fullmatch(rf"crash: {what} \(0x{code}\) at EchoModule\.dll\+0x([0-9a-f]+) on (.*)", report)
+                self.assertIsNotNone(at, report)
+                # The instruction lies inside the exported function that faults.
+                offset = int(at.group(1), 16)
+                self.assertTrue(exports[function] <= offset < exports[function] + 32, (report, hex(exports[function])))
+                if thread is None:
+                    self.assertEqual(at.group(2), main.format(event=event))
+                else:
+                    self.assertRegex(at.group(2), "^" + other.format(start=exports[thread], event=event) + "$")
 
     def test_an_exception_out_of_the_module_is_reported_and_exits_four(self):
         run = self.vekhost(PLATE, "--run", "start; event 14; event 0")

@@ -3,6 +3,7 @@
 driven by real mouse and keyboard input (SendInput, from --input), the
 module's dialog and message boxes answered by --ui. Checked through the
 output drawing, the window's own state dumps and its screenshots."""
+import collections
 import json
 import math
 import os
@@ -124,6 +125,31 @@ class Shot:
                 if line[3 * col:3 * col + 3] == colour:
                     n += 1
         return n
+
+
+def prompt_height(shot, dump):
+    """Rows of the status bar that show the prompt's white text (left of the client's middle)."""
+    top = dump["clientOrigin"][1] - dump["window"][1] + dump["area"][3]
+    left = dump["clientOrigin"][0] - dump["window"][0]
+    rows = [y for y in range(top, min(top + dump["statusHeight"] // 3, shot.height))
+            if b"\xff\xff\xff" in bytes(shot.rows[y][3 * left:3 * (left + dump["area"][2] // 2)])]
+    return rows[-1] - rows[0] + 1 if rows else 0
+
+
+def selection_glow(shot, dump):
+    """How thick the selection's orange glow is: the commonest length of its runs down the columns (a line across
+    a column gives a run as thick as its pen)."""
+    left = dump["clientOrigin"][0] - dump["window"][0]
+    lengths = collections.Counter()
+    for x in range(left + 5, left + dump["area"][2] - 5, 3):
+        run = 0
+        for y in range(shot.height + 1):
+            if y < shot.height and shot.rows[y][3 * x:3 * x + 3] == b"\xff\xb0\x00":
+                run += 1
+            elif run:
+                lengths[run] += 1
+                run = 0
+    return lengths.most_common(1)[0][0] if lengths else 0
 
 
 def svg_colour(svg_path, figure_id):
@@ -325,6 +351,67 @@ class InteractiveTest(vektest.WineTestCase):
         self.assertGreater(drawn, 0)
         self.assertEqual(picks[1], f"# pick all: {drawn} of {total + drawn} picked")
         self.assertEqual(plain(run.drawing["segments"]), plain(self.sample["segments"]))
+
+    def test_create_then_delete_all_then_create_again_in_one_run_of_the_window(self):
+        p = self.path
+        run = self.session(f"key CTRL+A; key RETURN; dump {p('d1.json')}; key RETURN; key CTRL+A; key RETURN; "
+                           f"dump {p('d2.json')}; key CTRL+A; key RETURN; dump {p('d3.json')}; close",
+                           ui=f"ok; ok; click {DELETE_ALL_BUTTON}; ok; ok")
+        self.assertEqual(run.starting("result: "), ["startup -> 0", "ready -> 0", "event 7 -> 0", "event 0 -> 0",
+                                                    "ready -> 0", "event 7 -> 2", "ready -> 0", "event 7 -> 0",
+                                                    "event 0 -> 0", "ready -> 0", "event 7 -> 0", "event 0 -> 0",
+                                                    "ready -> 0"])
+        d1, d2, d3 = self.dump("d1.json"), self.dump("d2.json"), self.dump("d3.json")
+        created = int(d1["message"].split("\n")[0].split(": ")[1])
+        self.assertGreater(created, 0)
+        # The delete run ends like a command: its count shown, the create command started again.
+        drawn = sum(1 for line in run.trace if line.startswith("VekSgmCreateSegment"))
+        self.assertEqual(d2["message"], f"{drawn // 2} segments deleted")
+        self.assertEqual(d2["prompt"], PROMPT)
+        self.assertEqual(d2["cursor"], "", "the delete mode's cursor text went with it")
+        self.assertEqual(d2["selection"], [])
+        self.assertEqual(d3["message"], d1["message"], "the second creation draws what the first did")
+        self.assertEqual(d3["prompt"], PROMPT)
+        after = new_segments(self.sample, run.drawing)
+        self.assertEqual(len(after), drawn // 2)
+        self.assertEqual(set(holes_with_symbols(self.sample, run.drawing)),
+                         with_codes_in_range(self.sample, {h["id"] for h in self.sample["holes"]}))
+
+    def test_ctrl_a_twice_and_a_band_over_the_selection_give_each_entry_once(self):
+        p = self.path
+        self.session(f"key CTRL+A; key CTRL+A; dump {p('d1.json')}; drag 2 2 50 50; dump {p('d2.json')}; "
+                     f"key ESCAPE; drag 2 2 50 50; key CTRL+A; dump {p('d3.json')}; close")
+        every = sorted([s["id"], f["id"]] for s in self.sample["segments"] for f in s["figures"])
+        for name in ("d1.json", "d2.json", "d3.json"):
+            with self.subTest(dump=name):
+                self.assertEqual(sorted(self.dump(name)["selection"]), every)
+
+    def test_the_window_fits_the_work_area_and_scales_its_text_and_lines_with_the_dpi(self):
+        p = self.path
+        sizes = {}
+        for dpi in (96, 144):
+            with self.subTest(dpi=dpi):
+                vektest.reg_set_dpi(dpi)
+                self.addCleanup(vektest.reg_set_dpi, None)
+                self.session(f"key CTRL+A; dump {p(f'd{dpi}.json')}; shot {p(f'w{dpi}.png')}; close")
+                d = self.dump(f"d{dpi}.json")
+                window, work = d["window"], d["workArea"]
+                self.assertTrue(d["resizable"])
+                self.assertEqual(d["dpi"], dpi)
+                self.assertTrue(work[0] <= window[0] and work[1] <= window[1] and
+                                window[2] <= work[2] and window[3] <= work[3], (window, work))
+                shot = Shot(p(f"w{dpi}.png"), d)
+                sizes[dpi] = (window[2] - window[0], d["panelWidth"], d["statusHeight"], d["fontHeight"],
+                              prompt_height(shot, d), selection_glow(shot, d))
+                if dpi == 144:
+                    shutil.copy(p(f"w{dpi}.png"), os.path.join(OUT, "interactive-144dpi.png"))
+        width96, panel96, status96, font96, prompt96, glow96 = sizes[96]
+        width144, panel144, status144, font144, prompt144, glow144 = sizes[144]
+        self.assertEqual(width96, 1000)
+        self.assertLess(width144, 1500, "a window of 1.5 times the size would run past the screen")
+        self.assertEqual((panel96, status96, panel144, status144), (214, 68, 321, 102))
+        for low, high in ((font96, font144), (prompt96, prompt144), (glow96, glow144)):
+            self.assertGreaterEqual(high / low, 1.3, sizes)
 
     def test_lines_are_drawn_in_their_display_colour_and_dash_pattern(self):
         drawing = os.path.join(FIXTURES, "linetypes.json")

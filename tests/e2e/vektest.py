@@ -27,6 +27,23 @@ DEFAULT_SETTINGS = {
 }
 
 
+# Wine's client library (ntdll) writes "wine client error:TID: " and what failed
+# when a thread's call to the wineserver breaks. As a process ends, one of Wine's
+# own threads in it can still be in such a call when the server lets go of the
+# process; the line then comes last, often cut short as the process goes. It was
+# seen after a run refused its script before any thread of ours existed, with the
+# run's own output and exit code whole: Wine's, not the harness's or the module's.
+WINE_EXIT_LINE = re.compile(r"wine client error:[0-9a-f]+: [^\n]*\n?")
+
+
+def without_wine_exit_line(stderr: str) -> str:
+    """stderr without Wine's client error line when that line is the last thing written; else unchanged."""
+    start = stderr.rfind("\n", 0, len(stderr) - 1) + 1
+    if WINE_EXIT_LINE.fullmatch(stderr, start):
+        return stderr[:start]
+    return stderr
+
+
 # A line of Wine's own debug channels ("0024:err:module:import_dll ..."); the
 # test runs keep its err channel on.
 WINE_LINE = re.compile(r"^[0-9a-f]{4,8}:(err|warn|fixme|trace):")
@@ -40,7 +57,7 @@ def own_stderr(raw: bytes) -> str:
     if wine_lines:
         sys.stderr.write("Wine's own lines:\n" + "".join(wine_lines))
         sys.stderr.flush()
-    return "".join(line for line in lines if not WINE_LINE.match(line))
+    return without_wine_exit_line("".join(line for line in lines if not WINE_LINE.match(line)))
 
 
 def to_windows(path):

@@ -64,7 +64,7 @@ class DeleteCommandTest : public testing::Test {
 
     std::set<int> SegmentIds() const {
         std::set<int> ids;
-        for (const sim::Segment& segment : host.drawing.segments) {
+        for (const sim::Segment& segment : host.drawing.Segments()) {
             ids.insert(segment.id);
         }
         return ids;
@@ -112,6 +112,32 @@ INSTANTIATE_TEST_SUITE_P(Elements, CompareTest,
                                          CompareCase{121, 1, 1, 0}, // both tags, a circle
                                          CompareCase{131, 0, 0, 0}, // a text attribute without text
                                          CompareCase{141, 0, 0, 0}, CompareCase{999, 0, 0, 0}));
+
+// The kind decides with the text: an attribute of another kind that points at the tag's text is no tag,
+// whatever its kind (0 is what the record was cleared to; 0x102 differs from 2 only above the low byte).
+TEST_F(DeleteCommandTest, AnAttributeOfAnotherKindWithTheTagsTextIsNoTag) {
+    for (const int32_t kind : {0, 1, 3, -1, 0x102}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        host.attributeKinds = {{{1, 8888}, kind}, {{2, 8888}, kind}, {{3, 8889}, kind}, {{12, 8888}, kind}};
+        EXPECT_EQ(CompareAll(11), 0);
+        EXPECT_EQ(CompareBolt(11), 0);
+        EXPECT_EQ(CompareBolt(21), 0);
+        EXPECT_EQ(CompareAll(31), 0);
+        EXPECT_EQ(CompareScrew(31), 0);
+        // Segment 12's plug tag is still text: the all mode takes it through that one, the bolt mode not.
+        EXPECT_EQ(CompareAll(121), 1);
+        EXPECT_EQ(CompareBolt(121), 0);
+        // The delete pass tests the tags again: a picked element of such a segment deletes nothing.
+        DeleteAllReady();
+        Pick(1, 11);
+        Pick(3, 31);
+        EXPECT_EQ(DeleteExecute(kVekEventProcess), kVekHandled);
+        EXPECT_EQ(SegmentIds().count(1), 1u);
+        EXPECT_EQ(SegmentIds().count(3), 1u);
+    }
+    host.attributeKinds.clear();
+    EXPECT_EQ(CompareBolt(11), 1) << "the same segment with a text attribute is a tag";
+}
 
 TEST_F(DeleteCommandTest, CompareAllAsksForTheSegmentAgainBeforeThePlugTag) {
     host.trace.clear();
@@ -204,7 +230,7 @@ class DeleteModeTest : public DeleteCommandTest, public testing::WithParamInterf
 TEST_P(DeleteModeTest, DeletesOnlySegmentsCarryingTheModesTag) {
     GetParam().ready();
     const std::set<int> before = SegmentIds();
-    for (const sim::Segment& segment : host.loaded.segments) {
+    for (const sim::Segment& segment : host.loaded.Segments()) {
         for (const sim::Figure& figure : segment.figures) {
             Pick(segment.id, figure.id);
         }
@@ -241,7 +267,7 @@ TEST_P(PickAndDeleteTest, ThePickCatchesOnlyTheModesFiguresAndTheyGo) {
     ASSERT_TRUE(host.RunScript("pick all", error)) << error;
     EXPECT_EQ(host.execute(kVekEventProcess), kVekHandled);
     std::set<int> remaining;
-    for (const sim::Segment& segment : host.loaded.segments) {
+    for (const sim::Segment& segment : host.loaded.Segments()) {
         if (GetParam().deleted.count(segment.id) == 0) {
             remaining.insert(segment.id);
         }
@@ -295,7 +321,7 @@ TEST_P(SelectionListTest, DeletesEachTaggedSegmentOnceAndNeverAsksAboutADeletedO
     for (const auto& [segment, count] : deletes) {
         EXPECT_EQ(count, 1) << "segment " << segment;
     }
-    EXPECT_EQ(SegmentIds().size(), host.loaded.segments.size() - c.deleted.size());
+    EXPECT_EQ(SegmentIds().size(), host.loaded.Segments().size() - c.deleted.size());
     for (const int id : c.deleted) {
         EXPECT_EQ(SegmentIds().count(id), 0u) << id;
     }

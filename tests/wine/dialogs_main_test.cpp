@@ -363,6 +363,70 @@ TEST_F(MainDialog, APickerOpensWithTheSwatchsNameSelected) {
     EXPECT_EQ(key.Value("mColor1"), "MAINCOLOR02");
 }
 
+// The keyboard alone, from the main dialog: the swatch, Space, two steps
+// right and Enter store the colour two swatches on.
+TEST_F(MainDialog, APickerTakesItsValueFromTheKeyboardAlone) {
+    StoreDefaults();
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, "focus 12030; key SPACE; key RIGHT; key RIGHT; key RETURN; focus 12014; key SPACE; "
+                                  "key DOWN; key RIGHT; key RETURN; cancel");
+    EXPECT_UI_RAN(run);
+    EXPECT_EQ(key.Value("mColorHead"), "MAINCOLOR04");
+    EXPECT_EQ(key.Value("mLType2"), "LINETYPE06");
+}
+
+bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// A real double-click on a swatch or image: its first click opens the
+// picker over the main dialog, its second lands there and picks nothing;
+// the next click picks.
+TEST_F(MainDialog, TheDoubleClickThatOpensAPickerPicksNothingInIt) {
+    struct Case {
+        int control;
+        const char* value;
+        int picked; // the picker's control the later click picks
+        const char* pickedName;
+    };
+    const Case cases[] = {
+        {IDC_COLOR1, "mColor1", 17037, "MAINCOLOR07"},        {IDC_COLOR2, "mColor2", 17037, "MAINCOLOR07"},
+        {IDC_COLOR_HEAD, "mColorHead", 17037, "MAINCOLOR07"}, {IDC_LTYPE1, "mLType1", 17083, "LINETYPE07"},
+        {IDC_LTYPE2, "mLType2", 17083, "LINETYPE07"},         {IDC_LTYPE_HEAD, "mLTypeHead", 17083, "LINETYPE07"},
+    };
+    int landedOnAPick = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        StoreDefaults();
+        const std::string main = TempDir() + "dbl-main.json";
+        const std::string picker = TempDir() + "dbl-picker.json";
+        const std::string id = std::to_string(c.control);
+        VortaneDlg dialog;
+        const UiRun run = Run(dialog, "dump " + main + "; mousedblclick " + id + "; dump " + picker + "; ok; cancel");
+        EXPECT_UI_RAN(run);
+        const std::string old = kDefaults.at(c.value);
+        EXPECT_EQ(key.Value(c.value), old) << "OK took the value the picker opened with";
+        const nlohmann::json shown = ReadJson(picker);
+        const bool colours = c.picked == 17037;
+        EXPECT_EQ(shown["title"], colours ? "Color Property" : "Line Type Property");
+        EXPECT_EQ(ControlOf(shown, colours ? SwatchIdOf(old) : LineTypeCtrlIdOf(old))["focused"], true);
+        // Where the second press went: the picker's control under the pointer, if any.
+        const RECT r = RectOf(ControlOf(ReadJson(main), c.control));
+        const POINT pointer{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        for (const auto& control : shown["controls"]) {
+            const int under = control["id"];
+            if (Contains(RectOf(control), pointer) && under != SwatchIdOf(old) && under != LineTypeCtrlIdOf(old)) {
+                ++landedOnAPick;
+            }
+        }
+
+        VortaneDlg again;
+        const UiRun later =
+            Run(again, "mouseclick " + id + "; mouseclick " + std::to_string(c.picked) + "; ok; cancel");
+        EXPECT_UI_RAN(later);
+        EXPECT_EQ(key.Value(c.value), c.pickedName) << "a fresh click picks";
+    }
+    EXPECT_GE(landedOnAPick, 2) << "the second press of some double-clicks lands on another swatch or image";
+}
+
 // RunMainDialog: the seam the create command calls, on the real key.
 class RunMainDialogOnTheRealKey : public ::testing::Test {
   protected:
@@ -433,36 +497,59 @@ std::string TextOfMessageBox(const nlohmann::json& box) {
     return {};
 }
 
-// OK with a number field that holds no whole number: one message naming
-// the field, the focus on it with its text selected, the dialog stays and
-// nothing is saved. What is accepted is saved and read back as typed.
-TEST_F(RunMainDialogOnTheRealKey, OkRefusesANumberFieldWithoutAWholeNumberAndNamesIt) {
+// Runs the dialog through RunMainDialog with the texts set, then OK. A
+// refused OK: one message naming the field, the focus on it with its text
+// selected, the dialog stays and nothing is saved; then Cancel.
+class OkCheck {
+  public:
+    explicit OkCheck(const std::vector<std::pair<int, std::string>>& texts) {
+        for (const auto& [id, text] : texts) {
+            mScript += "text " + std::to_string(id) + " " + text + "; ";
+        }
+    }
+
+    MainDialogOutcome Run(bool refused) {
+        const std::string script =
+            mScript + "ok; " + (refused ? "dump " + mBox + "; ok; dump " + mAfter + "; cancel" : "");
+        std::string error;
+        EXPECT_TRUE(sim::StartUiAutomation(script, error)) << error;
+        const MainDialogOutcome outcome = RunMainDialog();
+        EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+        return outcome;
+    }
+
+    void ExpectRefusal(int fieldId, const std::string& message, const std::string& text) const {
+        const nlohmann::json shown = ReadJson(mBox);
+        EXPECT_EQ(shown["title"], Utf8(u8"육각볼트작성"));
+        EXPECT_EQ(TextOfMessageBox(shown), message);
+        const nlohmann::json control = ControlOf(ReadJson(mAfter), fieldId);
+        EXPECT_EQ(control["focused"], true);
+        EXPECT_EQ(control["selection"], nlohmann::json::array({0, static_cast<int>(text.size())}));
+    }
+
+  private:
+    std::string mScript;
+    std::string mBox = TempDir() + "box.json";
+    std::string mAfter = TempDir() + "after.json";
+};
+
+// A layer that holds no whole number is refused; what is accepted is saved
+// and read back as typed.
+TEST_F(RunMainDialogOnTheRealKey, OkRefusesALayerWithoutAWholeNumberAndNamesIt) {
     const char* const values[] = {"abc", "", " 12", "12a", "-5", "99999999999", "+7"};
     for (const NumberField& field : kNumberFields) {
+        if (field.id != IDC_LAYER1 && field.id != IDC_LAYER2) {
+            continue;
+        }
         for (const char* value : values) {
             const std::string text = value;
-            const bool refused = !(IsWholeNumberText(text) || (field.mayBeEmpty && text.empty()));
+            const bool refused = !IsWholeNumberText(text);
             SCOPED_TRACE(std::string(field.value) + " '" + text + "'");
-            const std::string box = TempDir() + "box.json";
-            const std::string after = TempDir() + "after.json";
-            const std::string set = "text " + std::to_string(field.id) + " " + text + "; ok; ";
-            std::string error;
-            ASSERT_TRUE(
-                sim::StartUiAutomation(refused ? set + "dump " + box + "; ok; dump " + after + "; cancel" : set, error))
-                << error;
-            const MainDialogOutcome outcome = RunMainDialog();
-            EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+            OkCheck check({{field.id, text}});
+            const MainDialogOutcome outcome = check.Run(refused);
             if (refused) {
                 EXPECT_EQ(outcome.modalResult, kDialogCancel) << "the dialog stayed open after OK";
-                const nlohmann::json shown = ReadJson(box);
-                EXPECT_EQ(shown["title"], Utf8(u8"육각볼트작성"));
-                const std::string expected =
-                    Utf8(field.name) +
-                    Utf8(field.mayBeEmpty ? u8"에는 정수를 입력하거나 비워 두십시오." : u8"에는 정수를 입력하십시오.");
-                EXPECT_EQ(TextOfMessageBox(shown), expected);
-                const nlohmann::json control = ControlOf(ReadJson(after), field.id);
-                EXPECT_EQ(control["focused"], true);
-                EXPECT_EQ(control["selection"], nlohmann::json::array({0, static_cast<int>(text.size())}));
+                check.ExpectRefusal(field.id, Utf8(field.name) + Utf8(u8"에는 정수를 입력하십시오."), text);
                 EXPECT_EQ(key.Value(field.value), kDefaults.at(field.value)) << "nothing saved";
             } else {
                 EXPECT_EQ(outcome.modalResult, kDialogOk);
@@ -473,6 +560,85 @@ TEST_F(RunMainDialogOnTheRealKey, OkRefusesANumberFieldWithoutAWholeNumberAndNam
             ::RegDeleteTreeA(HKEY_CURRENT_USER, key.path().c_str());
         }
     }
+}
+
+// The code range of a group: "from" a whole number of 0 or more, "to" empty
+// or a whole number not below "from". Compared as unsigned codes, "-5"
+// would take every hole, and "450 ~ 401" only 450.
+TEST_F(RunMainDialogOnTheRealKey, OkRefusesACodeRangeThatTakesOtherCodesThanItSays) {
+    enum Refused { None, From, To };
+    struct Case {
+        const char* from;
+        const char* to;
+        Refused refused;
+        const char8_t* why;
+    };
+    const Case cases[] = {
+        {"401", "450", None, nullptr},
+        {"-5", "450", From, u8"에는 0 이상의 정수를 입력하십시오."},
+        {"-0", "450", None, nullptr},
+        {"0", "450", None, nullptr},
+        {"0", "0", None, nullptr},
+        {"0", "-0", None, nullptr},
+        {"401", "-5", To, u8"에는 0 이상의 정수를 입력하거나 비워 두십시오."},
+        {"-5", "-5", From, u8"에는 0 이상의 정수를 입력하십시오."},
+        {"450", "401", To, u8"에는 가공코드 시작(450) 이상의 정수를 입력하거나 비워 두십시오."},
+        {"401", "-0", To, u8"에는 가공코드 시작(401) 이상의 정수를 입력하거나 비워 두십시오."},
+        {"450", "450", None, nullptr},
+        {"450", "", None, nullptr},
+        {"abc", "450", From, u8"에는 정수를 입력하십시오."},
+        {"", "450", From, u8"에는 정수를 입력하십시오."},
+        {"12a", "", From, u8"에는 정수를 입력하십시오."},
+        {" 12", "450", None, nullptr},
+        {"401", "abc", To, u8"에는 정수를 입력하거나 비워 두십시오."},
+        {"401", " 12", To, u8"에는 가공코드 시작(401) 이상의 정수를 입력하거나 비워 두십시오."},
+        {"+7", "99999999999", None, nullptr},
+        {"99999999999", "450", To, u8"에는 가공코드 시작(2147483647) 이상의 정수를 입력하거나 비워 두십시오."},
+    };
+    const std::pair<const NumberField*, const NumberField*> groups[] = {{&kNumberFields[0], &kNumberFields[1]},
+                                                                        {&kNumberFields[3], &kNumberFields[4]}};
+    for (const auto& [from, to] : groups) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(from->value) + " '" + c.from + "' ~ '" + c.to + "'");
+            OkCheck check({{from->id, c.from}, {to->id, c.to}});
+            const MainDialogOutcome outcome = check.Run(c.refused != None);
+            if (c.refused != None) {
+                EXPECT_EQ(outcome.modalResult, kDialogCancel) << "the dialog stayed open after OK";
+                const NumberField& named = c.refused == From ? *from : *to;
+                check.ExpectRefusal(named.id, Utf8(named.name) + Utf8(c.why), c.refused == From ? c.from : c.to);
+                EXPECT_EQ(key.Value(from->value), kDefaults.at(from->value)) << "nothing saved";
+                EXPECT_EQ(key.Value(to->value), kDefaults.at(to->value)) << "nothing saved";
+            } else {
+                EXPECT_EQ(outcome.modalResult, kDialogOk);
+                EXPECT_EQ(key.Value(from->value), c.from);
+                EXPECT_EQ(key.Value(to->value), c.to);
+                LoadPlugInSettings();
+                EXPECT_EQ(PlugInSettingsText(from->value), c.from);
+                EXPECT_EQ(PlugInSettingsText(to->value), c.to);
+            }
+            ::RegDeleteTreeA(HKEY_CURRENT_USER, key.path().c_str());
+        }
+    }
+}
+
+// What the registry holds is loaded as written, also a range OK refuses.
+TEST_F(RunMainDialogOnTheRealKey, AStoredRangeBelowZeroIsShownAsWrittenAndRefusedAtOk) {
+    for (const auto& [name, text] : kDefaults) {
+        key.Set(name, text);
+    }
+    key.Set("mLayerFrom2", "-5");
+    key.Set("mLayerTo2", "-9");
+    const std::string shown = TempDir() + "stored-range.json";
+    std::string error;
+    ASSERT_TRUE(sim::StartUiAutomation("dump " + shown + "; ok; ok; cancel", error)) << error;
+    const MainDialogOutcome outcome = RunMainDialog();
+    EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
+    EXPECT_EQ(outcome.modalResult, kDialogCancel);
+    EXPECT_EQ(ControlOf(ReadJson(shown), IDC_LAYER_FROM2)["text"], "-5");
+    EXPECT_EQ(ControlOf(ReadJson(shown), IDC_LAYER_TO2)["text"], "-9");
+    EXPECT_EQ(key.Value("mLayerFrom2"), "-5");
+    LoadPlugInSettings();
+    EXPECT_EQ(PlugInSettings.mLayerFrom2, "-5") << "read as written";
 }
 
 TEST_F(RunMainDialogOnTheRealKey, BlanksAroundAStoredNumberPassAndAGreyedGroupIsNotChecked) {
@@ -533,6 +699,11 @@ TEST_F(RunMainDialogOnTheRealKey, NoEditTakesMoreThanTheStoreReadsBack) {
             const std::string dump = TempDir() + "typed.json";
             const bool group1 = field.id == IDC_LAYER_FROM1 || field.id == IDC_LAYER_TO1 || field.id == IDC_LAYER1;
             std::string script = "type " + std::to_string(field.id) + " " + c.typed + "; dump " + dump + "; ";
+            // A "from" as large as this leaves its "to" no room but empty.
+            if (field.id == IDC_LAYER_FROM1 || field.id == IDC_LAYER_FROM2) {
+                script = "text " + std::to_string(field.id == IDC_LAYER_FROM1 ? IDC_LAYER_TO1 : IDC_LAYER_TO2) + " ; " +
+                         script;
+            }
             if (c.groupOff) {
                 script += group1 ? "check 12009 0; " : "check 12010 0; ";
             }
@@ -574,24 +745,93 @@ void PutOnClipboard(const std::string& utf8) {
     ::CloseClipboard();
 }
 
-// Pasting takes as much of the clipboard's first line as fits, whole characters only.
+void EmptyTheClipboard() {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+}
+
+// Pasting takes as much of the clipboard's first line as fits, whole
+// characters only; a megabyte on the clipboard leaves exactly what fits.
 TEST_F(MainDialog, APasteTakesWhatFitsOfTheFirstLine) {
     const std::string ga = Utf8(u8"가");
-    const std::pair<std::string, std::string> cases[] = {
-        {std::string(300, '5'), std::string(254, '5')},
-        {Repeat(ga, 200), Repeat(ga, 127)},
-        {"7" + Repeat(ga, 200), "7" + Repeat(ga, 126)},
-        {"12\r\n34", "12"},
+    const std::string megabyte(1 << 20, '8');
+    struct Case {
+        int control;
+        std::optional<std::string> clipboard; // nothing: an empty clipboard
+        std::string kept;
     };
-    for (const auto& [clipboard, kept] : cases) {
-        SCOPED_TRACE(std::to_string(clipboard.size()) + " bytes on the clipboard");
+    const Case cases[] = {
+        {IDC_LAYER2, std::string(300, '5'), std::string(254, '5')},
+        {IDC_LAYER2, Repeat(ga, 200), Repeat(ga, 127)},
+        {IDC_LAYER2, "7" + Repeat(ga, 200), "7" + Repeat(ga, 126)},
+        {IDC_LAYER2, "12\r\n34", "12"},
+        {IDC_LAYER_FROM1, megabyte, std::string(254, '8')},
+        {IDC_LAYER_TO2, Repeat(ga, 1 << 20), Repeat(ga, 127)},
+        {IDC_LAYER_FROM2, "3" + megabyte + "\n12", "3" + std::string(253, '8')},
+        {IDC_LAYER_TO1, std::string(), "450"},
+        {IDC_LAYER_TO1, std::nullopt, "450"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.control) + ": " + (c.clipboard ? std::to_string(c.clipboard->size()) : "no") +
+                     " bytes on the clipboard");
         StoreDefaults();
-        PutOnClipboard(clipboard);
+        if (c.clipboard) {
+            PutOnClipboard(*c.clipboard);
+        } else {
+            EmptyTheClipboard();
+        }
         const std::string dump = TempDir() + "pasted.json";
         VortaneDlg dialog;
-        const UiRun run = Run(dialog, "paste 12029; dump " + dump + "; cancel");
+        const UiRun run = Run(dialog, "paste " + std::to_string(c.control) + "; dump " + dump + "; cancel");
         EXPECT_UI_RAN(run);
-        EXPECT_EQ(ControlOf(ReadJson(dump), IDC_LAYER2)["text"], kept);
+        EXPECT_EQ(ControlOf(ReadJson(dump), c.control)["text"], c.kept);
+    }
+}
+
+// A field at its limit refuses new characters only: Backspace, Delete,
+// Home, End, the arrows with and without Shift and typing over a selection
+// work as in any edit (the keys from the keyboard).
+TEST_F(MainDialog, AFullFieldStillTakesTheKeysThatDoNotAddText) {
+    StoreDefaults();
+    std::string full;
+    for (int i = 0; i < 254; ++i) {
+        full += static_cast<char>('0' + i % 10);
+    }
+    const std::string ga = Utf8(u8"가");
+    struct Step {
+        std::string keys;
+        std::string text;
+        int selStart;
+        int selEnd;
+    };
+    const std::string after253 = full.substr(0, 253);
+    const Step steps[] = {
+        {"type 12018 " + full + "x", full, 254, 254},
+        {"key END; key BACK", after253, 253, 253},
+        {"type 12018 7", after253 + "7", 254, 254},
+        {"type 12018 8", after253 + "7", 254, 254},
+        {"key LEFT; key LEFT", after253 + "7", 252, 252},
+        {"key HOME", after253 + "7", 0, 0},
+        {"key DELETE", full.substr(1, 252) + "7", 0, 0},
+        {"key SHIFT+RIGHT; key SHIFT+RIGHT", full.substr(1, 252) + "7", 0, 2},
+        {"type 12018 " + ga, ga + full.substr(3, 250) + "7", 1, 1},
+        {"key END; type 12018 5", ga + full.substr(3, 250) + "75", 253, 253},
+        {"key SHIFT+LEFT; type 12018 " + ga, ga + full.substr(3, 250) + "75", 252, 253},
+        {"key SHIFT+LEFT; type 12018 " + ga, ga + full.substr(3, 250) + ga, 252, 252},
+    };
+    std::string script;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        script += steps[i].keys + "; dump " + TempDir() + "full-" + std::to_string(i) + ".json; ";
+    }
+    VortaneDlg dialog;
+    const UiRun run = Run(dialog, script + "cancel");
+    EXPECT_UI_RAN(run);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].keys.substr(0, 40));
+        const nlohmann::json field = ControlOf(ReadJson(TempDir() + "full-" + std::to_string(i) + ".json"), IDC_LAYER1);
+        EXPECT_EQ(field["text"], steps[i].text);
+        EXPECT_EQ(field["selection"], nlohmann::json::array({steps[i].selStart, steps[i].selEnd}));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/vek_st_color_dlg.h"
 #include "dialogs/vek_st_ltype_dlg.h"
 #include "dialogs_test_support.h"
+#include "pens/pens.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -131,15 +132,105 @@ TEST(LineTypePicker, EachControlShowsItsBitmapAsSoonAsItOpens) {
     }
 }
 
-TEST(ColourPicker, OpensWithItsCaptionAndTheFocusOnTheFirstSwatch) {
-    const std::string dump = TempDir() + "color-picker.json";
+TEST(ColourPicker, OpensWithItsCaptionAndTheFocusOnTheSelectedSwatch) {
+    const std::pair<const char*, int> cases[] = {
+        {nullptr, 17015}, {"MAINCOLOR07", 17037}, {"maincolor16", 17046}, {"PURPLE", 17015}, {"", 17015}};
+    for (const auto& [preset, focused] : cases) {
+        SCOPED_TRACE(preset != nullptr ? preset : "-");
+        const std::string dump = TempDir() + "color-picker.json";
+        VekStColorDlg picker(nullptr);
+        if (preset != nullptr) {
+            picker.SelectName(preset);
+        }
+        const UiRun run = RunModal(picker, "dump " + dump + "; cancel");
+        EXPECT_UI_RAN(run);
+        const nlohmann::json shown = ReadJson(dump);
+        EXPECT_EQ(shown["title"], "Color Property");
+        EXPECT_EQ(ControlOf(shown, focused)["focused"], true);
+        EXPECT_EQ(shown["controls"].size(), 18u);
+    }
+}
+
+// The keyboard alone: the arrow keys, Home and End move the selection and
+// the focus together; at the edges they stay; Tab still reaches the buttons.
+struct KeyCase {
+    const char* preset; // null: as built
+    const char* keys;
+    const char* selected;
+    const char* prev; // the selection before the last move
+};
+
+template <typename Picker> void RunKeyCases(const std::vector<KeyCase>& cases, NameToControlId idOf) {
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.preset ? c.preset : "-") + " / " + c.keys);
+        const std::string dump = TempDir() + "keys.json";
+        Picker picker(nullptr);
+        if (c.preset != nullptr) {
+            picker.SelectName(c.preset);
+        }
+        const UiRun run = RunModal(picker, std::string(c.keys) + "; dump " + dump + "; key RETURN");
+        EXPECT_UI_RAN(run);
+        EXPECT_EQ(run.result, IDOK);
+        EXPECT_EQ(picker.mCurName, c.selected);
+        EXPECT_EQ(picker.mPrevName, c.prev);
+        const nlohmann::json shown = ReadJson(dump);
+        EXPECT_EQ(ControlOf(shown, idOf(c.selected))["focused"], true) << "the focus went with the selection";
+    }
+}
+
+TEST(ColourPicker, TheArrowKeysHomeAndEndMoveTheSelectionThroughTheGrid) {
+    RunKeyCases<VekStColorDlg>(
+        {
+            {nullptr, "key RIGHT", "MAINCOLOR02", "MAINCOLOR01"},
+            {nullptr, "key DOWN", "MAINCOLOR09", "MAINCOLOR01"},
+            {"MAINCOLOR07", "key RIGHT; key DOWN", "MAINCOLOR16", "MAINCOLOR08"},
+            {"MAINCOLOR07", "key DOWN; key LEFT; key UP", "MAINCOLOR06", "MAINCOLOR14"},
+            {"MAINCOLOR05", "key END", "MAINCOLOR16", "MAINCOLOR05"},
+            {"MAINCOLOR12", "key HOME", "MAINCOLOR01", "MAINCOLOR12"},
+            // The edges: nothing moves, nothing else changes.
+            {nullptr, "key LEFT; key UP; key HOME", "MAINCOLOR01", ""},
+            {"MAINCOLOR08", "key RIGHT", "MAINCOLOR08", "MAINCOLOR01"},
+            {"MAINCOLOR09", "key LEFT", "MAINCOLOR09", "MAINCOLOR01"},
+            {"MAINCOLOR16", "key DOWN; key RIGHT; key END", "MAINCOLOR16", "MAINCOLOR01"},
+            // From a button the keys start at the selection.
+            {"MAINCOLOR03", "focus 2; key RIGHT", "MAINCOLOR04", "MAINCOLOR03"},
+            // A name in no row is framed at the first swatch, and moves from there.
+            {"PURPLE", "key RIGHT", "MAINCOLOR02", "PURPLE"},
+        },
+        SwatchIdOf);
+}
+
+TEST(LineTypePicker, TheArrowKeysMoveThroughTheListAndBetweenItsRows) {
+    RunKeyCases<VekStLTypeDlg>(
+        {
+            {nullptr, "key RIGHT", "LINETYPE02", "LINETYPE01"},
+            // Rows 2 and 3 begin in the second column: down from the first
+            // image goes to the nearest one below.
+            {nullptr, "key DOWN", "LINETYPE05", "LINETYPE01"},
+            {"LINETYPE04", "key RIGHT", "LINETYPE05", "LINETYPE04"},
+            {"LINETYPE05", "key LEFT", "LINETYPE04", "LINETYPE05"},
+            {"LINETYPE04", "key DOWN; key DOWN", "LINETYPE10", "LINETYPE07"},
+            {"LINETYPE09", "key UP; key UP", "LINETYPE03", "LINETYPE06"},
+            {"LINETYPE06", "key END", "LINETYPE10", "LINETYPE06"},
+            {"LINETYPE06", "key HOME", "LINETYPE01", "LINETYPE06"},
+            {nullptr, "key LEFT; key UP", "LINETYPE01", ""},
+            {"LINETYPE10", "key RIGHT; key DOWN", "LINETYPE10", "LINETYPE01"},
+            {"LINETYPE08", "key DOWN", "LINETYPE08", "LINETYPE01"},
+            {"", "key END", "LINETYPE10", ""},
+        },
+        LineTypeCtrlIdOf);
+}
+
+TEST(Pickers, TabStillReachesOkAndCancelAndTheKeysKeepTheirMeaningThere) {
+    const std::string onOk = TempDir() + "tab-ok.json";
     VekStColorDlg picker(nullptr);
-    const UiRun run = RunModal(picker, "dump " + dump + "; cancel");
+    picker.SelectName("MAINCOLOR16");
+    // The last swatch has the focus: Tab goes on to OK, then CANCEL.
+    const UiRun run = RunModal(picker, "key TAB; dump " + onOk + "; key TAB; key LEFT; key ESCAPE");
     EXPECT_UI_RAN(run);
-    const nlohmann::json shown = ReadJson(dump);
-    EXPECT_EQ(shown["title"], "Color Property");
-    EXPECT_EQ(ControlOf(shown, 17015)["focused"], true);
-    EXPECT_EQ(shown["controls"].size(), 18u);
+    EXPECT_EQ(ControlOf(ReadJson(onOk), IDOK)["focused"], true);
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_EQ(picker.mCurName, "MAINCOLOR15") << "the arrow moved the selection from the button";
 }
 
 } // namespace

@@ -327,31 +327,111 @@ TEST_F(MainDialogOnScreen, AFocusedSwatchOrImageShowsTheFocusRectangle) {
     }
 }
 
-// In the pickers too: the first swatch or image has the focus when they open.
+// The dotted rectangle runs just inside the border: along its top edge the
+// colour changes over and over.
+int FocusDots(const Snapshot& shot, const RECT& r) {
+    int changes = 0;
+    for (int y = r.top + 1; y < r.top + 6; ++y) {
+        int row = 0;
+        for (int x = r.left + 4; x < r.right - 5; ++x) {
+            row += shot.At(x, y) != shot.At(x + 1, y) ? 1 : 0;
+        }
+        changes = std::max(changes, row);
+    }
+    return changes;
+}
+
+// In the pickers too: the selected swatch or image has the focus when they open.
 TEST(PickersOnScreen, TheFocusedSwatchOrImageShowsTheFocusRectangle) {
     VekStColorDlg colours(nullptr);
     colours.SelectName("MAINCOLOR05");
     VekStLTypeDlg lineTypes(nullptr);
     lineTypes.SelectName("LINETYPE05");
-    const std::pair<CDialog*, int> cases[] = {{&colours, 17015}, {&lineTypes, 17016}};
-    for (const auto& [picker, first] : cases) {
-        SCOPED_TRACE(first);
+    const std::pair<CDialog*, int> cases[] = {{&colours, 17035}, {&lineTypes, 17081}};
+    for (const auto& [picker, selected] : cases) {
+        SCOPED_TRACE(selected);
         const Snapshot shot = Shoot(*picker, "", "cancel", "picker-focus");
-        const nlohmann::json control = ControlOf(shot.dump, first);
+        const nlohmann::json control = ControlOf(shot.dump, selected);
         ASSERT_EQ(control["focused"], true);
-        // The dotted rectangle runs just inside the border: along its top
-        // edge the colour changes over and over.
         const RECT r = RectOf(control);
-        int changes = 0;
-        for (int y = r.top + 1; y < r.top + 6; ++y) {
-            int row = 0;
-            for (int x = r.left + 4; x < r.right - 5; ++x) {
-                row += shot.At(x, y) != shot.At(x + 1, y) ? 1 : 0;
-            }
-            changes = std::max(changes, row);
-        }
-        EXPECT_GT(changes, (r.right - r.left) / 3);
+        EXPECT_GT(FocusDots(shot, r), (r.right - r.left) / 3);
     }
+}
+
+// The keys move the red frame with the focus, as a click moves it.
+TEST(PickersOnScreen, TheArrowKeysMoveTheRedFrameAndTheFocusRectangle) {
+    struct Case {
+        bool colours;
+        const char* preset;
+        const char* keys;
+        int framed;
+    };
+    const Case cases[] = {
+        {true, "MAINCOLOR07", "key RIGHT; key DOWN; ", 17046},
+        {true, "MAINCOLOR07", "key DOWN; key LEFT; key UP; ", 17036},
+        {true, "MAINCOLOR07", "key END; key HOME; ", 17015},
+        {false, "LINETYPE04", "key RIGHT; ", 17081},
+        {false, "LINETYPE01", "key DOWN; key DOWN; key RIGHT; ", 17085},
+        {false, "LINETYPE06", "key END; ", 17086},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + " / " + c.keys);
+        VekStColorDlg colours(nullptr);
+        VekStLTypeDlg lineTypes(nullptr);
+        NamePickerDlg& picker = c.colours ? static_cast<NamePickerDlg&>(colours) : lineTypes;
+        picker.SelectName(c.preset);
+        const Snapshot shot = Shoot(picker, c.keys, "cancel", "picker-keys");
+        std::vector<int> ids =
+            c.colours ? SwatchIds() : std::vector<int>(std::begin(kLineTypeIds), std::end(kLineTypeIds));
+        ExpectRedFrameAroundOnly(shot, ids, c.framed);
+        ExpectNoRingAroundAny(shot, ids, c.framed);
+        const nlohmann::json control = ControlOf(shot.dump, c.framed);
+        EXPECT_EQ(control["focused"], true);
+        const RECT r = RectOf(control);
+        EXPECT_GT(FocusDots(shot, r), (r.right - r.left) / 3) << "the focus rectangle is on the framed one";
+    }
+}
+
+// A picker that gets the UI state a dialog opened with the mouse has: focus
+// cues hidden until the keyboard is used (here Tab), as the system sends it.
+class MouseOpenedPicker : public VekStColorDlg {
+  public:
+    MouseOpenedPicker() : VekStColorDlg(nullptr) {}
+    BOOL PreTranslateMessage(MSG& msg) override {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+            SendToChildren(MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS));
+        }
+        return VekStColorDlg::PreTranslateMessage(msg);
+    }
+
+  protected:
+    BOOL OnInitDialog() override {
+        const BOOL result = VekStColorDlg::OnInitDialog();
+        SendToChildren(MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS));
+        return result;
+    }
+
+  private:
+    void SendToChildren(WPARAM state) {
+        for (HWND child = ::GetWindow(GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            ::SendMessageW(child, WM_UPDATEUISTATE, state, 0);
+        }
+    }
+};
+
+TEST(PickersOnScreen, TheFocusRectangleFollowsTheDialogsUiState) {
+    MouseOpenedPicker picker;
+    picker.SelectName("MAINCOLOR05");
+    const std::string hidden = TempDir() + "cues-hidden.png";
+    const Snapshot shot = Shoot(picker, "shot " + hidden + "; key TAB; ", "cancel", "cues-shown");
+    Snapshot before = shot;
+    ASSERT_TRUE(ReadPng(hidden, before.image));
+    const RECT first = RectOf(ControlOf(shot.dump, 17035));
+    EXPECT_EQ(FocusDots(before, first), 0) << "no focus rectangle while the cues are hidden";
+    const nlohmann::json next = ControlOf(shot.dump, 17036);
+    ASSERT_EQ(next["focused"], true);
+    const RECT r = RectOf(next);
+    EXPECT_GT(FocusDots(shot, r), (r.right - r.left) / 3) << "Tab shows them";
 }
 
 // Pictures of the three dialogs for people to look at.

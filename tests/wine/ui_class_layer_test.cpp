@@ -443,6 +443,70 @@ TEST(DataExchange, CancelLeavesTheMembersAlone) {
     EXPECT_EQ(dialog.check, 0);
 }
 
+// Someone else's subclass on top of ours, as a host's hook or an IME puts one.
+WNDPROC gForeignFormer = nullptr;
+int gForeignSeen = 0;
+bool gLayerLeftAtDestroy = true;
+
+LRESULT CALLBACK ForeignProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ++gForeignSeen;
+    const LRESULT result = ::CallWindowProcW(gForeignFormer, window, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        gLayerLeftAtDestroy = ::GetPropW(window, L"Vortane.CWnd") != nullptr;
+    }
+    return result;
+}
+
+class CountingStatic : public CStatic {
+  public:
+    int seen = 0;
+
+  protected:
+    LRESULT WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        ++seen;
+        return CStatic::WindowMessage(msg, wParam, lParam);
+    }
+};
+
+TEST(WindowSubclass, ALayerTakenOffUnderAnotherPassesMessagesOnUntilTheWindowGoes) {
+    HWND window = ::CreateWindowW(L"Static", L"before", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const auto own = ::GetWindowLongPtrW(window, GWLP_WNDPROC);
+    const int windowsBefore = LiveWindowObjects();
+    {
+        CountingStatic ours;
+        ASSERT_TRUE(ours.SubclassWindow(window));
+        EXPECT_FALSE(CountingStatic().SubclassWindow(window)) << "one object of ours per window";
+        ::SetWindowTextW(window, L"ours");
+        EXPECT_GT(ours.seen, 0);
+        gForeignFormer = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignProc)));
+        EXPECT_EQ(LiveWindowObjects(), windowsBefore + 1);
+    }
+    // The object went while the window stays, with the other subclass in front.
+    EXPECT_EQ(LiveWindowObjects(), windowsBefore);
+    EXPECT_EQ(::GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&ForeignProc));
+    gForeignSeen = 0;
+    ::SetWindowTextW(window, L"after");
+    wchar_t text[16] = {};
+    ::GetWindowTextW(window, text, 16);
+    EXPECT_STREQ(text, L"after") << "the control's own procedure still answers";
+    EXPECT_GT(gForeignSeen, 0);
+    ::DestroyWindow(window);
+    EXPECT_FALSE(gLayerLeftAtDestroy) << "the layer is gone with the window";
+
+    // Without anything in front, taking the layer off puts the control's procedure back.
+    HWND plain = ::CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+    {
+        CountingStatic ours;
+        ASSERT_TRUE(ours.SubclassWindow(plain));
+        EXPECT_NE(::GetWindowLongPtrW(plain, GWLP_WNDPROC), own);
+    }
+    EXPECT_EQ(::GetWindowLongPtrW(plain, GWLP_WNDPROC), own);
+    EXPECT_EQ(::GetPropW(plain, L"Vortane.CWnd"), nullptr);
+    ::DestroyWindow(plain);
+}
+
 TEST(StaticControl, PaintsItselfOnceSubclassed) {
     const std::string png = TempDir() + "swatch.png";
     const std::string json = TempDir() + "swatch.json";

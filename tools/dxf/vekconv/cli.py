@@ -1,11 +1,18 @@
 """vekdxf's commands: from-dxf and to-dxf, their options, the table, and every failure as one line."""
+import collections
+import contextlib
 import hashlib
 import os
+import pathlib
 import re
 import sys
 import threading
 import time
 from typing import Dict, List, Optional, TextIO, Tuple
+
+from . import BadInput, xdata
+from .drawing import drawing_to_json, read_drawing
+from .dxf_read import BINARY_SENTINEL, load
 
 USAGE = ("usage: vekdxf to-dxf DRAWING.json OUT.dxf [--source IN.dxf | --model]\n"
          "       vekdxf from-dxf IN.dxf OUT.json [--code LAYER=CODE | --code D1-D2=CODE ...] "
@@ -15,14 +22,9 @@ PROGRESS_AFTER = 2.0  # seconds
 _SOURCE = re.compile(r"sha256=([0-9a-f]{64}) size=([0-9]+) scale=(\S+) path=(.*)", re.S)
 
 
-class Failure(Exception):
-    """One line for the user: what is wrong (FILE: first when a file is at fault)."""
-
-
 class Progress:
-    """Where a long conversion is, on one line of the terminal once it has run PROGRESS_AFTER
-    seconds, with the seconds it has run (kept up while the DXF library works); nothing when
-    stderr is not a terminal."""
+    """Where a long conversion is, on one line of the terminal once it has run PROGRESS_AFTER seconds, with
+    the seconds it has run (kept up while the DXF library works); nothing when stderr is not a terminal."""
 
     def __init__(self, name: str, stream: TextIO):
         self.name, self.stream, self.on = name, stream, stream.isatty()
@@ -60,38 +62,33 @@ class Progress:
             if self.width:
                 self.stream.write("\r" + " " * self.width + "\r")
                 self.stream.flush()
-                self.width = 0
 
 
 def read_input(path: str) -> bytes:
-    """The bytes of an input file, or Failure saying why not."""
+    """The bytes of an input file, or BadInput saying why not."""
     if os.path.isdir(path):
-        raise Failure(f"{path}: is a folder, not a file")
+        raise BadInput(f"{path}: is a folder, not a file")
     try:
-        with open(path, "rb") as f:
-            return f.read()
+        return pathlib.Path(path).read_bytes()
     except OSError as e:
-        raise Failure(f"{path}: cannot open: {e.strerror}") from None
+        raise BadInput(f"{path}: cannot open: {e.strerror}") from None
 
 
 def check_output(inp: str, out: str) -> None:
     """Refuses, before anything is written, an output that would overwrite the input."""
     if os.path.isdir(out):
-        raise Failure(f"{out}: is a folder, not a file")
-    try:
-        same = os.path.exists(out) and os.path.samefile(inp, out)
-    except OSError:
-        same = False
+        raise BadInput(f"{out}: is a folder, not a file")
+    same = os.path.exists(inp) and os.path.exists(out) and os.path.samefile(inp, out)
     if same or os.path.realpath(inp) == os.path.realpath(out):
-        raise Failure(f"{out}: is the input file {inp}; give another output file")
+        raise BadInput(f"{out}: is the input file {inp}; give another output file")
 
 
 def write_output(path: str, data: bytes) -> None:
     """Writes through a new file in the same folder, renamed over the old one, so a failed run leaves it."""
     target = os.path.realpath(path)
-    tmp = os.path.join(os.path.dirname(target) or ".", f".vekdxf-{os.getpid()}-{os.urandom(4).hex()}")
+    tmp = os.path.join(os.path.dirname(target), f".vekdxf-{os.getpid()}-{os.urandom(4).hex()}")
     try:
-        with open(os.open(tmp, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666), "wb") as f:
+        with open(tmp, "xb") as f:
             f.write(data)
             f.flush()
             os.fsync(f.fileno())
@@ -99,7 +96,7 @@ def write_output(path: str, data: bytes) -> None:
     except OSError as e:
         if os.path.exists(tmp):
             os.unlink(tmp)
-        raise Failure(f"{path}: cannot write: {e.strerror}") from None
+        raise BadInput(f"{path}: cannot write: {e.strerror}") from None
 
 
 def _arguments(args: List[str], valued: Tuple[str, ...], flags: Tuple[str, ...], usage: str):
@@ -110,110 +107,109 @@ def _arguments(args: List[str], valued: Tuple[str, ...], flags: Tuple[str, ...],
         if arg in valued:
             value = next(it, None)
             if value is None:
-                raise Failure(f"{arg} needs a value")
+                raise BadInput(f"{arg} needs a value")
             options.setdefault(arg, []).append(value)
         elif arg in flags:
             options[arg] = True
         elif arg.startswith("-") and len(arg) > 1:
-            raise Failure(f"unknown option {arg}")
+            raise BadInput(f"unknown option {arg}")
         else:
             files.append(arg)
     if len(files) != 2:
-        raise Failure(usage)
+        raise BadInput(usage)
     return files, options
 
 
-def print_table(res, units: str, out: str) -> None:
+def print_table(drawing: dict, units: str, out: str) -> None:
     """What was found, so that the user can choose the code rules."""
-    from .xdata import LAYER_NAME
-    d = res.drawing
+    segments, holes = drawing["segments"], drawing["holes"]
     print(units)
-    holes = {sid for h in d["holes"] for sid in h["segments"]}
+    layer_of = {s["id"]: s["attributes"].get(xdata.LAYER_NAME) or str(s["layer"]) for s in segments}
+    in_holes = {sid for h in holes for sid in h["segments"]}
     per_layer: Dict[tuple, list] = {}
-    for s in d["segments"]:
-        row = per_layer.setdefault((s["layer"], s["attributes"].get(LAYER_NAME) or str(s["layer"])), [0, 0])
+    for s in segments:
+        row = per_layer.setdefault((s["layer"], layer_of[s["id"]]), [0, 0])
         row[0] += len(s["figures"])
-        row[1] += len(s["figures"]) if s["id"] in holes else 0
+        row[1] += len(s["figures"]) if s["id"] in in_holes else 0
     if per_layer:
         print(f"{'layer':>20}  {'number':>6}  {'figures':>7}  {'hole circles':>12}")
         for (number, name), (figures, circles) in sorted(per_layer.items()):
             print(f"{name:>20}  {number:6d}  {figures:7d}  {circles:12d}")
-    if res.diameters:
+    # Each circle under its own layer; the items of the converter's own holes under their segments'.
+    diameters = collections.Counter(
+        (round(item["diameter"], 3), layer_of[h["segments"][min(k, len(h["segments"]) - 1)]])
+        for h in holes for k, item in enumerate(h["items"]))
+    if diameters:
         print(f"{'diameter mm':>20}  {'circles':>7}  layer")
-        for (diameter, layer), count in sorted(res.diameters.items()):
+        for (diameter, layer), count in sorted(diameters.items()):
             print(f"{diameter:20g}  {count:7d}  {layer}")
-    if res.per_code:
+    per_code = collections.Counter(code for h in holes for code in {item["code"] for item in h["items"]})
+    if per_code:
         print(f"{'code':>20}  {'holes':>7}")
-        for code, count in sorted(res.per_code.items()):
+        for code, count in sorted(per_code.items()):
             print(f"{code:20d}  {count:7d}")
-        many = sum(1 for h in d["holes"] if len({item["code"] for item in h["items"]}) > 1)
-        print(f"{'holes':>20}  {len(d['holes']):7d}" + (
+        many = sum(1 for h in holes if len({item["code"] for item in h["items"]}) > 1)
+        print(f"{'holes':>20}  {len(holes):7d}" + (
             f"  ({many} with more than one code, counted under each)" if many else ""))
-    figures = sum(len(s["figures"]) for s in d["segments"])
-    print(f"{out}: {len(d['holes'])} holes, {len(d['segments'])} segments, {figures} figures")
+    figures = sum(len(s["figures"]) for s in segments)
+    print(f"{out}: {len(holes)} holes, {len(segments)} segments, {figures} figures")
 
 
 def from_dxf(args: List[str]) -> int:
     """DXF to a drawing file: holes from circles, the rest as segments; the table on stdout."""
-    from .dxf_read import BadInput, load
-    from .drawing import drawing_to_json
-    from . import dxf_in, holes, xdata
+    from . import dxf_in, holes
     (inp, out), given = _arguments(args, ("--code", "--default-code", "--units", "--tolerance"), (),
                                    "from-dxf takes IN.dxf and OUT.json")
-    options = holes.Options()
-    try:
-        options.rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
-        for value in given.get("--default-code", []):
-            options.default_code = holes.parse_code(value, "--default-code")
-        for value in given.get("--units", []):
-            options.units = dxf_in.parse_units(value)
-    except BadInput as e:
-        raise Failure(str(e)) from None
+    default_code = unit = None
+    rules = [holes.parse_code_rule(value) for value in given.get("--code", [])]
+    for value in given.get("--default-code", []):
+        default_code = holes.parse_code(value, "--default-code")
+    for value in given.get("--units", []):
+        unit = dxf_in.parse_units(value)
+    tolerance = 0.001  # mm
     for value in given.get("--tolerance", []):
         try:
-            options.tolerance = float(value)
+            tolerance = float(value)
         except ValueError:
-            options.tolerance = -1.0
-        if not 0 < options.tolerance <= 10:
-            raise Failure(f'--tolerance "{value}": expected millimetres above 0, at most 10')
+            tolerance = -1.0
+        if not 0 < tolerance <= 10:
+            raise BadInput(f'--tolerance "{value}": expected millimetres above 0, at most 10')
     check_output(inp, out)
     data = read_input(inp)
-    progress = Progress(os.path.basename(inp), sys.stderr)
-    try:
-        doc, fixes = load(data, progress)
-        scale, units, from_file, notes = dxf_in.units(doc, options.units)
-        imp = dxf_in.Importer(doc, scale, options.tolerance, progress).run()
-        progress("finding holes", len(imp.shapes), len(imp.shapes))
-        res = holes.convert(imp.shapes, options)
-    except BadInput as e:
-        raise Failure(f"{inp}: {e}") from None
-    finally:
-        progress.close()
+    with contextlib.closing(Progress(os.path.basename(inp), sys.stderr)) as progress:
+        try:
+            doc, fixes = load(data, progress)
+            scale, units, from_file, notes = dxf_in.units(doc, unit)
+            shapes, left_out, shape_notes = dxf_in.Importer(doc, scale, tolerance, progress).run()
+            progress("finding holes", len(shapes), len(shapes))
+            drawing, uncoded, hole_notes = holes.convert(shapes, rules, default_code, tolerance)
+        except BadInput as e:
+            raise BadInput(f"{inp}: {e}") from None
     if fixes:
         note(f"{inp}: repaired while reading: " + "; ".join(fixes[:20])
              + (f"; and {len(fixes) - 20} more" if len(fixes) > 20 else ""))
-    if res.uncoded:
-        print_table(res, units, out)
-        where = ", ".join(f'{n} on "{layer}"' for layer, n in sorted(res.uncoded.items()))
-        raise Failure(f"{inp}: circles without a machining code ({where}): give --code LAYER=CODE, "
-                      "--code D1-D2=CODE or --default-code CODE")
-    segments = res.drawing["segments"]
+    if uncoded:
+        print_table(drawing, units, out)
+        where = ", ".join(f'{n} on "{layer}"' for layer, n in sorted(uncoded.items()))
+        raise BadInput(f"{inp}: circles without a machining code ({where}): give --code LAYER=CODE, "
+                       "--code D1-D2=CODE or --default-code CODE")
+    segments = drawing["segments"]
     # The DXF the drawing came from, so that to-dxf writes it back with the module's work on it.
-    segments.append({"id": max((s["id"] for s in segments), default=0) + 1, "layer": 0, "attributes": {
+    source = {"id": max((s["id"] for s in segments), default=0) + 1, "layer": 0, "attributes": {
         xdata.SOURCE: f"sha256={hashlib.sha256(data).hexdigest()} size={len(data)} scale={scale!r} "
-                      f"path={os.path.abspath(inp)}"}, "figures": []})
+                      f"path={os.path.abspath(inp)}"}, "figures": []}
     try:
-        text = drawing_to_json(res.drawing)
+        text = drawing_to_json({"segments": segments + [source], "holes": drawing["holes"]})
     except ValueError:
-        raise Failure(f"{inp}: a number that is not finite in the drawing") from None
-    segments.pop()
+        raise BadInput(f"{inp}: a number that is not finite in the drawing") from None
     write_output(out, text.encode("utf-8"))
-    print_table(res, units, out)
-    notes += imp.notes + res.notes
-    if imp.left_out:
-        notes.append("left out: " + ", ".join(f"{n} {k}" for k, n in sorted(imp.left_out.items())))
-    if from_file and scale != 1.0 and res.largest > 1000.0:
-        notes.append(f"the largest hole is {res.largest:g} mm across: if the drawing is in millimetres, "
+    print_table(drawing, units, out)
+    notes += shape_notes + hole_notes
+    if left_out:
+        notes.append("left out: " + ", ".join(f"{n} {k}" for k, n in sorted(left_out.items())))
+    largest = max((round(item["diameter"], 3) for h in drawing["holes"] for item in h["items"]), default=0.0)
+    if from_file and scale != 1.0 and largest > 1000.0:
+        notes.append(f"the largest hole is {largest:g} mm across: if the drawing is in millimetres, "
                      "give --units mm")
     if not segments:
         notes.append(f"{inp}: no figures in model space")
@@ -224,52 +220,48 @@ def from_dxf(args: List[str]) -> int:
 
 def _source(drawing: dict, path: str, given: Optional[str]) -> Optional[Tuple[bytes, float]]:
     """The DXF a drawing came from, checked to be the file from-dxf read: (bytes, mm per unit) or None."""
-    from .xdata import SOURCE
-    found = [m for m in (_SOURCE.fullmatch(s["attributes"].get(SOURCE) or "") for s in drawing["segments"]
+    found = [m for m in (_SOURCE.fullmatch(s["attributes"].get(xdata.SOURCE) or "") for s in drawing["segments"]
                          if not s["figures"]) if m]
     if not found:
         if given:
-            raise Failure(f"{path}: the drawing did not come from a DXF (from-dxf); leave out --source")
+            raise BadInput(f"{path}: the drawing did not come from a DXF (from-dxf); leave out --source")
         return None
     m, hint = found[0], "give --source IN.dxf to name it, or --model to write the drawing from the model alone"
     try:
         data = read_input(given or m.group(4))
-    except Failure as e:
-        raise Failure(f"{path}: its DXF {e}: {hint}") from None
+    except BadInput as e:
+        raise BadInput(f"{path}: its DXF {e}: {hint}") from None
     if len(data) != int(m.group(2)) or hashlib.sha256(data).hexdigest() != m.group(1):
-        raise Failure(f"{path}: its DXF {given or m.group(4)} has changed since from-dxf read it: {hint}")
+        raise BadInput(f"{path}: its DXF {given or m.group(4)} has changed since from-dxf read it: {hint}")
     return data, float(m.group(3))
 
 
 def to_dxf(args: List[str]) -> int:
     """A drawing file to DXF: onto the DXF it came from, else from the model alone."""
-    from .drawing import DrawingError, read_drawing
     from . import dxf_out
     usage = "to-dxf takes DRAWING.json and OUT.dxf, and --source IN.dxf or --model"
     (inp, out), given = _arguments(args, ("--source",), ("--model",), usage)
     if "--source" in given and "--model" in given:
-        raise Failure(usage)
+        raise BadInput(usage)
     check_output(inp, out)
     for other in given.get("--source", []):
         check_output(other, out)
+    data = read_input(inp)
     try:
-        drawing = read_drawing(read_input(inp))
-    except DrawingError as e:
+        drawing = read_drawing(data)
+    except BadInput as e:
         # FILE:LINE: as the host and compilers write it.
-        raise Failure(f"{inp}:{e}" if re.match(r"[0-9]+: ", str(e)) else f"{inp}: {e}") from None
+        raise BadInput(f"{inp}:{e}" if re.match(r"[0-9]+: ", str(e)) else f"{inp}: {e}") from None
     source = None if "--model" in given else _source(drawing, inp, (given.get("--source") or [None])[-1])
     if source is None:
         data, counts, notes = dxf_out.write_model(drawing)
     else:
-        from .dxf_read import BadInput, BINARY_SENTINEL, load
-        progress = Progress(os.path.basename(inp), sys.stderr)
-        try:
-            doc, _ = load(source[0], progress)
-            data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
-        except BadInput as e:
-            raise Failure(f"{inp}: its DXF: {e}") from None
-        finally:
-            progress.close()
+        with contextlib.closing(Progress(os.path.basename(inp), sys.stderr)) as progress:
+            try:
+                doc, _ = load(source[0], progress)
+                data, counts, notes = dxf_out.write_onto(doc, drawing, source[1], source[0].startswith(BINARY_SENTINEL))
+            except BadInput as e:
+                raise BadInput(f"{inp}: its DXF: {e}") from None
     write_output(out, data)
     print(f"{out}: {counts['LINE']} lines, {counts['CIRCLE']} circles, {counts['ARC']} arcs"
           + ("" if source is None else " added to the drawing it came from"))
@@ -290,8 +282,8 @@ def main(argv: List[str]) -> int:
     try:
         if argv[0] in ("to-dxf", "from-dxf"):
             return (to_dxf if argv[0] == "to-dxf" else from_dxf)(argv[1:])
-        raise Failure(f"unknown command {argv[0]} ({USAGE.splitlines()[0]} ...)")
-    except Failure as e:
+        raise BadInput(f"unknown command {argv[0]} ({USAGE.splitlines()[0]} ...)")
+    except BadInput as e:
         print(f"vekdxf: {' '.join(str(e).split())}", file=sys.stderr)
     except MemoryError:
         print("vekdxf: not enough memory", file=sys.stderr)

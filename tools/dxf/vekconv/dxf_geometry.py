@@ -1,4 +1,4 @@
-"""Arcs, bulges and circles as lines, and a grid to find points near each other."""
+"""Arcs, bulges and circles as lines."""
 import math
 from typing import List, Optional, Tuple
 
@@ -48,22 +48,6 @@ def arc_points(cx: float, cy: float, r: float, a0: float, sweep: float, size: fl
     """Points along an arc (radians), as many as a radius of size mm needs."""
     n = segments_for(size, sweep)
     return [(cx + r * math.cos(a0 + sweep * k / n), cy + r * math.sin(a0 + sweep * k / n)) for k in range(n + 1)]
-
-
-class Grid:
-    """Points within a cell of each other, in constant time per point."""
-
-    def __init__(self, cell: float):
-        self.cell, self.cells = cell, {}
-
-    def near(self, x: float, y: float):
-        i, j = math.floor(x / self.cell), math.floor(y / self.cell)
-        for key in ((i - 1, j - 1), (i - 1, j), (i - 1, j + 1), (i, j - 1), (i, j), (i, j + 1), (i + 1, j - 1),
-                    (i + 1, j), (i + 1, j + 1)):
-            yield from self.cells.get(key, ())
-
-    def add(self, item, x: float, y: float) -> None:
-        self.cells.setdefault((math.floor(x / self.cell), math.floor(y / self.cell)), []).append(item)
 
 
 def covers_full_turn(arcs) -> bool:

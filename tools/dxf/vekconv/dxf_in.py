@@ -2,19 +2,19 @@
 their layer, colour and line type. Blocks are read once each and placed by their inserts."""
 import collections
 import math
-from typing import List, Optional, Tuple
+from typing import Dict, List, Optional, Tuple
 
-from . import palette, xdata
+from . import BadInput, palette, xdata
 from .dxf_geometry import arc_data, arc_points, bulge_arc, bulge_circle, segments_for
-from .dxf_read import BadInput, Tick
+from .dxf_read import Tick
 
-# A file is refused rather than expanded past this many figures: nested and
-# arrayed blocks multiply, and a 100-byte file must not ask for a billion.
+# Refused past this many figures: nested and arrayed blocks multiply; a 100-byte file must not ask for a billion.
 MAX_FIGURES = 2_000_000
 MAX_BLOCK_DEPTH = 32
 MAX_BULGE = 1e8
 MAX_SPLINE_POINTS = 4096
 TRUE_COLOR = 1 << 24  # colours from here on are 0xRRGGBB + TRUE_COLOR, below it ACI numbers
+TOO_LARGE = f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks or arrays too large)"
 # A shape: (kind, data, layer, colour, line type, the converter's own extended data, the entity).
 # kind "circle": (cx, cy, r); "arc": (cx, cy, r, a0, a1) in degrees; "lines": [(x, y), ...].
 Shape = tuple
@@ -22,11 +22,6 @@ Shape = tuple
 
 class Skip(Exception):
     """An entity left out, and why (counted by kind and reason)."""
-
-
-def _too_large() -> BadInput:
-    return BadInput(f"the drawing expands to more than {MAX_FIGURES} figures (blocks inserted in blocks "
-                    "or arrays too large)")
 
 
 def _apply(m, points):
@@ -62,40 +57,32 @@ def _up(e) -> bool:
     return z is None or z[2] > 0
 
 
-def _figures(shapes) -> int:
-    return sum(len(s[1]) if s[0] == "lines" else 1 for s in shapes)
-
-
 class Importer:
-    """Model space to shapes: run() fills shapes (resolved, in mm), left_out {kind: count} and notes."""
+    """Model space to shapes: run() gives them (resolved, in mm), what was left out {kind: count}, notes."""
 
     def __init__(self, doc, scale: float, tolerance: float, tick: Tick):
         self.doc, self.scale, self.tol, self.tick = doc, scale, tolerance / scale, tick
         self.figures = 0
-        self.shapes: List[Shape] = []
         self.left_out = collections.Counter()
-        self.notes: List[str] = []
         self.inserts = collections.Counter()  # (problem, block name) -> inserts
-        self.blocks, self.sizes, self.pens, self.names = {}, {}, {}, {}
+        self.blocks, self.sizes, self.pens = {}, {}, {}
 
-    def run(self) -> "Importer":
+    def run(self) -> Tuple[List[Shape], Dict[str, int], List[str]]:
         msp = self.doc.modelspace()
         # Counted before anything is expanded: memoised per block, so linear in the file.
-        if self._count(msp, (), 0) > MAX_FIGURES:
-            raise _too_large()
+        if self._count(msp, ()) > MAX_FIGURES:
+            raise BadInput(TOO_LARGE)
         raw: List[Shape] = []
-        total = len(msp)
         for n, e in enumerate(msp):
             if not n & 0x3FF:
-                self.tick("converting", n, total)
-            self._entity(e, (), raw, self.left_out, own=True)
+                self.tick("converting", n, len(msp))
+            self._entity(e, raw, self.left_out, own=True)
         m = (self.scale, 0.0, 0.0, 0.0, self.scale, 0.0)
-        self.shapes = [self._resolve(transform(s, m) if self.scale != 1.0 else s) for s in raw]
-        self.notes = [f'{n} INSERT of block "{name}" left out: {problem}'
-                      for (problem, name), n in sorted(self.inserts.items())]
-        return self
+        shapes = [self._resolve(transform(s, m) if self.scale != 1.0 else s) for s in raw]
+        return shapes, self.left_out, [f'{n} INSERT of block "{name}" left out: {problem}'
+                                       for (problem, name), n in sorted(self.inserts.items())]
 
-    def _count(self, entities, chain: tuple, depth: int) -> int:
+    def _count(self, entities, chain: tuple) -> int:
         total = 0
         for e in entities:
             if e.dxftype() != "INSERT":
@@ -105,11 +92,11 @@ class Importer:
             key = name.upper()
             if key in chain:
                 raise BadInput(f'{self._what(e)}: block "{name}" inserts itself')
-            if depth >= MAX_BLOCK_DEPTH:
+            if len(chain) >= MAX_BLOCK_DEPTH:
                 raise BadInput(f"{self._what(e)}: blocks nested more than {MAX_BLOCK_DEPTH} deep")
             if key not in self.sizes:
                 block = self.doc.blocks.get(name)
-                self.sizes[key] = 0 if block is None else self._count(block, chain + (key,), depth + 1)
+                self.sizes[key] = 0 if block is None else self._count(block, chain + (key,))
             total += max(1, e.mcount) * max(1, self.sizes[key])
             if total > MAX_FIGURES:
                 return total
@@ -120,20 +107,20 @@ class Importer:
         handle = e.dxf.get("handle")
         return f"{e.dxftype()} #{handle}" if handle else e.dxftype()
 
-    def _take(self, n: int) -> None:
-        self.figures += n
+    def _take(self, shapes: List[Shape]) -> None:
+        self.figures += sum(len(s[1]) if s[0] == "lines" else 1 for s in shapes)
         if self.figures > MAX_FIGURES:
-            raise _too_large()
+            raise BadInput(TOO_LARGE)
 
     @staticmethod
     def _pen(e) -> tuple:
         color = TRUE_COLOR + (e.dxf.true_color & 0xFFFFFF) if e.dxf.hasattr("true_color") else e.dxf.get("color", 256)
         return e.dxf.get("layer", "0") or "0", color, (e.dxf.get("linetype", "") or "BYLAYER").upper()
 
-    def _entity(self, e, chain: tuple, out: list, left: collections.Counter, own: bool = False) -> None:
+    def _entity(self, e, out: list, left: collections.Counter, own: bool = False) -> None:
         kind = e.dxftype()
         if kind == "INSERT":
-            return self._insert(e, chain, out, left)
+            return self._insert(e, out, left)
         try:
             if kind not in _READERS:
                 raise Skip("")
@@ -146,11 +133,11 @@ class Importer:
         except Exception:  # whatever in the entity the DXF library cannot read
             left[f"{kind} with data it cannot be drawn from"] += 1
             return
-        self._take(_figures(shapes))
+        self._take(shapes)
         attrs = self._pen(e) + (xdata.read_tags(e.get_xdata(xdata.APP)) if own and e.has_xdata(xdata.APP) else None, e)
         out.extend(shape + attrs for shape in shapes)
 
-    def _insert(self, e, chain: tuple, out: list, left: collections.Counter) -> None:
+    def _insert(self, e, out: list, left: collections.Counter) -> None:
         name = e.dxf.get("name", "")
         block = self.doc.blocks.get(name)
         sx, sy = e.dxf.get("xscale", 1.0), e.dxf.get("yscale", 1.0)
@@ -170,9 +157,9 @@ class Importer:
         if key not in self.blocks:
             shapes, counts = [], collections.Counter()
             for child in block:
-                self._entity(child, chain + (key,), shapes, counts)
-            self.blocks[key] = (shapes, counts, _figures(shapes))
-        shapes, counts, figures = self.blocks[key]
+                self._entity(child, shapes, counts)
+            self.blocks[key] = (shapes, counts)
+        shapes, counts = self.blocks[key]
         turn = math.radians(e.dxf.get("rotation", 0.0))
         cos, sin = math.cos(turn), math.sin(turn)
         base, at = block.block.dxf.get("base_point", (0, 0, 0)), e.dxf.get("insert", (0, 0, 0))
@@ -185,7 +172,7 @@ class Importer:
                 m = (a, b, ox - a * base[0] - b * base[1], d, f, oy - d * base[0] - f * base[1])
                 if not up:  # seen from below: x of its plane is -x in the world
                     m = (-m[0], -m[1], -m[2], m[3], m[4], m[5])
-                self._take(figures)
+                self._take(shapes)
                 for s in shapes:
                     # Layer 0 and BYBLOCK inside a block take the insert's.
                     t = transform(s, m, self.scale)
@@ -210,31 +197,24 @@ class Importer:
                               palette.nearest_host_color(rgb),
                               palette.host_line_type(linetype if shape[4] == "BYLAYER" else shape[4]))
         values = [v for p in shape[1] for v in p] if shape[0] == "lines" else shape[1]
-        if not all(abs(v) <= 1e300 for v in values):
-            raise BadInput(f"{self._what(shape[6])}: a coordinate out of range "
-                           f"({next(v for v in values if not abs(v) <= 1e300)!r})")
+        bad = next((v for v in values if not abs(v) <= 1e300), None)
+        if bad is not None:
+            raise BadInput(f"{self._what(shape[6])}: a coordinate out of range ({bad!r})")
         return shape[:2] + self.pens[key] + shape[5:]
 
-    # Entities, each to shapes in its block's (or the drawing's) units.
     def _line(self, e):
         s, t = e.dxf.start, e.dxf.end
         return [("lines", [(s[0], s[1]), (t[0], t[1])])]
 
-    def _round(self, e, r: float) -> None:
+    def _round(self, e):
+        up, c, r = _up(e), e.dxf.center, e.dxf.radius
         if r != r:
             raise BadInput(f"{self._what(e)}: radius out of range")
         if not r > 0:
             raise Skip("of radius 0 or less")
-
-    def _circle(self, e):
-        up, c, r = _up(e), e.dxf.center, e.dxf.radius
-        self._round(e, r)
-        return [("circle", (c[0] if up else -c[0], c[1], r))]
-
-    def _arc(self, e):
-        up, c, r = _up(e), e.dxf.center, e.dxf.radius
+        if e.dxftype() == "CIRCLE":
+            return [("circle", (c[0] if up else -c[0], c[1], r))]
         a0, a1 = e.dxf.get("start_angle", 0.0), e.dxf.get("end_angle", 360.0)
-        self._round(e, r)
         if not (math.isfinite(a0) and math.isfinite(a1)):
             raise BadInput(f"{self._what(e)}: an angle out of range")
         return [("arc", arc_data(c[0], c[1], r, a0, a1) if up else arc_data(-c[0], c[1], r, 180.0 - a1, 180.0 - a0))]
@@ -261,19 +241,17 @@ class Importer:
         tool = e.construction_tool()
         return [("lines", [(p[0], p[1]) for p in tool.approximate(min(MAX_SPLINE_POINTS, max(32, 8 * tool.count)))])]
 
-    def _lwpolyline(self, e):
-        up = _up(e)
-        return self._polyline(e, [((x if up else -x, y), b if up else -b) for x, y, b in e.get_points("xyb")])
-
-    def _polyline(self, e, vertices=None):
-        """POLYLINE, or LWPOLYLINE's vertices: a closed one of bulges that draw a circle is a circle."""
-        if vertices is None:
-            if not (e.is_2d_polyline or e.is_3d_polyline):
-                raise Skip("mesh or polyface")
-            up = e.is_3d_polyline or _up(e)
+    def _polyline(self, e):
+        """LWPOLYLINE and POLYLINE: a closed one of bulges that draw a circle is a circle."""
+        if e.dxftype() == "LWPOLYLINE":
+            up, closed = _up(e), e.closed
+            vertices = [((x if up else -x, y), b if up else -b) for x, y, b in e.get_points("xyb")]
+        elif not (e.is_2d_polyline or e.is_3d_polyline):
+            raise Skip("mesh or polyface")
+        else:
+            up, closed = e.is_3d_polyline or _up(e), e.is_closed
             vertices = [((v.dxf.location[0] if up else -v.dxf.location[0], v.dxf.location[1]),
                          0.0 if e.is_3d_polyline else v.dxf.get("bulge", 0.0) * (1 if up else -1)) for v in e.vertices]
-        closed = e.closed if e.dxftype() == "LWPOLYLINE" else e.is_closed
         for _, b in vertices:
             if b != b:
                 raise Skip("with a bulge that is not a number")
@@ -292,8 +270,8 @@ class Importer:
         return [("lines", points)]
 
 
-_READERS = {"LINE": Importer._line, "CIRCLE": Importer._circle, "ARC": Importer._arc, "ELLIPSE": Importer._ellipse,
-            "SPLINE": Importer._spline, "LWPOLYLINE": Importer._lwpolyline, "POLYLINE": Importer._polyline}
+_READERS = {"LINE": Importer._line, "CIRCLE": Importer._round, "ARC": Importer._round, "ELLIPSE": Importer._ellipse,
+            "SPLINE": Importer._spline, "LWPOLYLINE": Importer._polyline, "POLYLINE": Importer._polyline}
 # Millimetres per drawing unit, by $INSUNITS.
 INSUNITS = {
     1: ("inches", 25.4), 2: ("feet", 304.8), 3: ("miles", 1609344.0), 4: ("millimetres", 1.0),

@@ -5,9 +5,8 @@ import io
 import math
 from typing import Dict, List, Tuple
 
-from . import palette, xdata
+from . import BadInput, palette, xdata
 from .drawing import CIRCLE, LINE, MAX_ID
-from .dxf_read import BadInput
 
 Written = Tuple[bytes, Dict[str, int], List[str]]  # the file's bytes, entities by kind, notes
 
@@ -64,8 +63,7 @@ class _Writer:
         self.counts = {"LINE": 0, "CIRCLE": 0, "ARC": 0}
         self.skipped = 0
         self.layers = _layer_names(drawing)
-        self.hole_of = {sid: h for h in reversed(drawing["holes"]) for sid in h["segments"]}
-        self.first_of = {h["segments"][0]: h for h in drawing["holes"] if h["segments"]}
+        self.hole_of = {sid: h for h in drawing["holes"] for sid in h["segments"]}  # one hole a segment at most
 
     def pen(self, layer: str, fig) -> dict:
         """The entity's layer, colour and line type, what it needs added to the tables added."""
@@ -84,12 +82,11 @@ class _Writer:
         return attribs
 
     def segment(self, s: dict) -> None:
-        hole, h = self.hole_of.get(s["id"]), self.first_of.get(s["id"])
-        head = [f"hole={hole['id']}"] if hole else []
-        rest = list(head)
-        if h:
-            head += [f"item={item['code']}:{float(item['diameter'])!r}" for item in h["items"]]
-            head += [f"status={h['status']}"] if h["status"] else []
+        hole = self.hole_of.get(s["id"])
+        head = rest = [f"hole={hole['id']}"] if hole else []
+        if hole and hole["segments"][0] == s["id"]:
+            head = rest + [f"item={item['code']}:{float(item['diameter'])!r}" for item in hole["items"]] + (
+                [f"status={hole['status']}"] if hole["status"] else [])
         groups, layer, k = xdata.attribute_groups(s["attributes"]), self.layers[s["layer"]], self.k
         arc = _arc_of(s)
         for n, f in enumerate(s["figures"][:1] if arc else s["figures"]):
@@ -160,8 +157,8 @@ def _gone(entity, kept: set) -> bool:
     """Whether an entity is one of the converter's whose segment the drawing no longer has."""
     if entity.dxftype() not in ("LINE", "CIRCLE", "ARC") or not entity.has_xdata(xdata.APP):
         return False
-    ints = [t.value for t in entity.get_xdata(xdata.APP) if t.code == 1071]
-    return len(ints) >= 2 and 1 <= ints[0] <= MAX_ID and ints[0] not in kept
+    own = xdata.read_tags(entity.get_xdata(xdata.APP))
+    return own is not None and 1 <= own["segment"] <= MAX_ID and own["segment"] not in kept
 
 
 def write_onto(doc, drawing: dict, scale: float, binary: bool) -> Written:

@@ -1,11 +1,11 @@
-"""DXF bytes read into an ezdxf document, by its normal loader first and its recover mode
-only when that fails. What older and hand-made writers get wrong is mended before, a file
-cut short keeps every entity complete before the cut, and an entity whose handle was used
-before gets a new one instead of being dropped."""
+"""DXF bytes read into an ezdxf document, by its normal loader first and its recover mode only when that
+fails; what older and hand-made writers get wrong (a file cut short too) is mended before."""
 import collections
 import itertools
 import re
-from typing import Callable, List, Optional, Tuple
+from typing import Callable, List, Tuple
+
+from . import BadInput
 
 BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
 # Codes whose values are names: blanks after them are the writer's, not the name's.
@@ -21,10 +21,6 @@ Tick = Callable[[str, int, int], None]
 _PARTS = {"block": "blocks", "table": "tables", "layout": "layouts", "object": "objects", "dictionary": "objects",
           "header": "header", "viewport": "VIEWPORT entities", "insert": "INSERT entities", "dimension": "DIMENSION"
           " entities", "polyline": "POLYLINE entities", "hatch": "HATCH entities", "mtext": "MTEXT entities"}
-
-
-class BadInput(Exception):
-    """What is wrong with the input, in the user's words, one line."""
 
 
 def _encoding(data: bytes) -> str:
@@ -49,7 +45,7 @@ class _Mender:
         self.section = ""
         self.table = self.block = self.newer = self.marked = False
         self.variables = set()  # the header variables the file gives
-        self.last0 = self.entity = self.complex = -1  # where the latest 0 tag, entity, POLYLINE or INSERT starts
+        self.last0 = self.complex = -1  # where the latest 0 tag, and the POLYLINE or INSERT it is part of, start
 
     def run(self) -> List[Tuple[int, str]]:
         lines, out, counts = self.lines, self.out, self.counts
@@ -116,21 +112,21 @@ class _Mender:
             self.table = name == "TABLE"
         elif self.section in ("ENTITIES", "BLOCKS"):
             self.block = name == "BLOCK" or self.block and name != "ENDBLK"
-            self.entity, self.newer = len(self.out), name not in _R12_TYPES
+            self.newer = name not in _R12_TYPES
             self.counts["entities"] += self.section == "ENTITIES" and name not in _SUB_ENTITIES
         return True
 
     def mark(self) -> None:
         """Subclass markers for a newer entity written without them (R12 style), which the loader refuses:
         added to the ones the converter draws, the others left out."""
-        out, at = self.out, self.entity
+        out, at = self.out, self.last0
         name, body = out[at][1], out[at + 1:]
         del out[at + 1:]
         if name not in _SUBCLASSES:
             del out[at]
             self.dropped[name] += 1
             self.counts["entities"] -= self.section == "ENTITIES"
-            self.last0 = self.entity = -1
+            self.last0 = -1
             return
         self.counts["marked"] += 1
         k = next((k for k, p in enumerate(body) if p[0] not in _COMMON), len(body))
@@ -231,11 +227,10 @@ def _lines(data: bytes, encoding: str, fixes: List[str]) -> List[str]:
     return lines
 
 
-def load(data: bytes, tick: Optional[Tick] = None):
+def load(data: bytes, tick: Tick):
     """An ezdxf document from a DXF file's bytes and the notes of what was mended, or BadInput."""
     from ezdxf.document import Drawing
     from ezdxf.lldxf.types import DXFTag
-    tick = tick or (lambda *_: None)
     fixes: List[str] = []
     try:
         if data.startswith(BINARY_SENTINEL):

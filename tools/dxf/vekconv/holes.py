@@ -1,23 +1,14 @@
 """Shapes to a drawing: layers numbered, holes found among the circles and arcs, machining codes
-given by the user's rules, and what the table shows about them."""
+given by the user's rules."""
 import collections
 import itertools
 import math
 import re
 from typing import Dict, List, Optional, Tuple
 
-from . import xdata
+from . import BadInput, xdata
 from .drawing import CIRCLE, INT32_MAX, LINE, MAX_ID, UINT32_MAX
-from .dxf_geometry import Grid, arc_points, covers_full_turn
-from .dxf_read import BadInput
-
-
-class Options:
-    def __init__(self):
-        self.rules: List[tuple] = []  # ("layer", NAME, CODE) or ("diameter", D1, D2, CODE), in order
-        self.default_code: Optional[int] = None
-        self.units: Optional[int] = None  # $INSUNITS number given by the user
-        self.tolerance = 0.001  # mm
+from .dxf_geometry import arc_points, covers_full_turn
 
 
 def parse_code(text: str, where: str) -> int:
@@ -41,19 +32,7 @@ def parse_code_rule(text: str) -> tuple:
     return ("diameter", float(m.group(1)), float(m.group(2)), code)
 
 
-class Result:
-    """The drawing and what the table shows: circles per (diameter, layer), holes per code."""
-
-    def __init__(self):
-        self.drawing = {"segments": [], "holes": []}
-        self.notes: List[str] = []
-        self.diameters: Dict[Tuple[float, str], int] = collections.Counter()
-        self.per_code: Dict[int, int] = collections.Counter()
-        self.uncoded: Dict[str, int] = collections.Counter()
-        self.largest = 0.0
-
-
-def _numbers(shapes, options: Options) -> Dict[str, int]:
+def _numbers(shapes, rules: List[tuple]) -> Dict[str, int]:
     """Host layer numbers: a name that is a number keeps it, the others take free numbers in order of use;
     and BadInput for a --code rule that names no layer of them, or one twice."""
     used = {}
@@ -64,23 +43,20 @@ def _numbers(shapes, options: Options) -> Dict[str, int]:
     taken = set(number_of.values())
     free = (n for n in itertools.count(1) if n not in taken)
     number_of.update([(key, next(free)) for key in used if key not in number_of])
-    rules = [r for r in options.rules if r[0] == "layer"]
-    for k, (_, name, code) in enumerate(rules):
+    layer_rules = [r for r in rules if r[0] == "layer"]
+    for k, (_, name, code) in enumerate(layer_rules):
         if name.upper() not in used:
             raise BadInput(f'--code {name}={code}: the drawing has no layer "{name}" with figures '
                            f"(layers: {', '.join(used.values()) or 'none'})")
-        if name.upper() in (r[1].upper() for r in rules[:k]):
+        if name.upper() in (r[1].upper() for r in layer_rules[:k]):
             raise BadInput(f'--code: layer "{name}" is given twice')
     return number_of
 
 
-def _code(options: Options, layer: str, diameter: float) -> Optional[int]:
-    for rule in options.rules:
-        if rule[0] == "layer" and rule[1].upper() == layer.upper():
-            return rule[2]
-        if rule[0] == "diameter" and rule[1] - 1e-6 <= diameter <= rule[2] + 1e-6:
-            return rule[3]
-    return options.default_code
+def _code(rules: List[tuple], default: Optional[int], layer: str, diameter: float) -> Optional[int]:
+    """The code of the first rule that matches a circle (the last item of each rule), else default."""
+    return next((rule[-1] for rule in rules if rule[0] == "layer" and rule[1].upper() == layer.upper()
+                 or rule[0] == "diameter" and rule[1] - 1e-6 <= diameter <= rule[2] + 1e-6), default)
 
 
 class _Builder:
@@ -90,6 +66,7 @@ class _Builder:
     def __init__(self, drawing: dict, number_of: Dict[str, int], own_ids: set):
         self.drawing, self.number_of, self.own_ids = drawing, number_of, own_ids
         self.ids = {"segment": 0, "figure": 0, "hole": 0}
+        self.own_segments, self.own_holes = {}, {}
 
     def next_id(self, kind: str) -> int:
         self.ids[kind] += 1
@@ -120,25 +97,46 @@ class _Builder:
         seg["figures"] += [{"id": self.next_id("figure"), "type": LINE, "x1": x1, "y1": y1, "x2": x2, "y2": y2, **pen}
                            for (x1, y1), (x2, y2) in zip(points, points[1:])]
 
+    def own(self, shape) -> dict:
+        """The segment (and hole) one of the converter's own entities belongs to, made when first met."""
+        vek = shape[5]
+        attributes = {n: t for n, t in vek["attributes"].items() if n not in (xdata.ARC, xdata.LAYER_NAME)}
+        seg = self.own_segments.get(vek["segment"])
+        if seg is None:
+            seg = self.own_segments[vek["segment"]] = self.segment(
+                shape, vek["segment"] if vek["segment"] in self.own_ids else None)
+        # Every entity of a segment carries its attributes; one that lost some keeps the others'.
+        for number, text in attributes.items():
+            seg["attributes"].setdefault(number, text)
+        if vek["hole"] is not None:
+            hole = self.own_holes.setdefault(vek["hole"], {"id": 0, "status": 0, "segments": [], "items": []})
+            if seg["id"] not in hole["segments"]:
+                hole["segments"].append(seg["id"])
+            hole["items"] += vek["items"]
+            hole["status"] = hole["status"] or vek["status"]
+        return seg
 
-def convert(shapes: list, options: Options) -> Result:
-    """The drawing of shapes (resolved, in mm): holes from circles, the rest as segments of lines."""
-    tol = options.tolerance
-    res = Result()
+
+def convert(shapes: list, rules: List[tuple], default_code: Optional[int],
+            tol: float) -> Tuple[dict, Dict[str, int], List[str]]:
+    """The drawing of shapes (resolved, in mm): holes from circles, the rest as segments of lines; the circles
+    no rule gives a code, by layer; and notes. A circle takes the code of the first rule that matches it,
+    ("layer", NAME, CODE) or ("diameter", D1, D2, CODE), else default_code."""
+    drawing = {"segments": [], "holes": []}
+    uncoded = collections.Counter()
     own_ids = {s[5]["segment"] for s in shapes if s[5] is not None and 1 <= s[5]["segment"] <= MAX_ID}
-    b = _Builder(res.drawing, _numbers(shapes, options), own_ids)
-    own_segments, own_holes = {}, {}
+    b = _Builder(drawing, _numbers(shapes, rules), own_ids)
     circles, arcs = [], []
     for shape in shapes:
         if shape[5] is not None:
-            b.figures(_own(shape, own_segments, own_holes, b), shape)
+            b.figures(b.own(shape), shape)
         elif shape[0] in ("circle", "arc"):
             (circles if shape[0] == "circle" else arcs).append(shape)
         else:
             b.figures(b.segment(shape), shape)
-    for hole in own_holes.values():
+    for hole in b.own_holes.values():
         hole["id"] = b.next_id("hole")
-        res.drawing["holes"].append(hole)
+        drawing["holes"].append(hole)
     # Arcs with one centre and radius that go all round are a circle (one arc from 0 to 360 too).
     for group in _groups(arcs, tol, True):
         if covers_full_turn([a[1] for a in group]):
@@ -159,55 +157,29 @@ def convert(shapes: list, options: Options) -> Result:
             seg = b.segment(c)
             b.figures(seg, c)
             hole["segments"].append(seg["id"])
-            code = _code(options, c[2], 2.0 * last)
+            code = _code(rules, default_code, c[2], 2.0 * last)
             if code is None:
-                res.uncoded[c[2]] += 1
+                uncoded[c[2]] += 1
             hole["items"].append({"code": code or 0, "diameter": 2.0 * last})
-        res.drawing["holes"].append(hole)
-    layer_of = {s["id"]: s["attributes"].get(xdata.LAYER_NAME) or str(s["layer"]) for s in res.drawing["segments"]}
-    for hole in res.drawing["holes"]:
-        for k, item in enumerate(hole["items"]):
-            # Each circle under its own layer; the items of the converter's own holes under their segments'.
-            segment = hole["segments"][min(k, len(hole["segments"]) - 1)] if hole["segments"] else None
-            res.diameters[(round(item["diameter"], 3), layer_of.get(segment, ""))] += 1
-        res.per_code.update({item["code"] for item in hole["items"]})
-    if duplicates:
-        res.notes.append(f"{duplicates} circles drawn twice over another counted once")
-    res.largest = max((dia for dia, _ in res.diameters), default=0.0)
-    return res
+        drawing["holes"].append(hole)
+    return drawing, uncoded, [f"{duplicates} circles drawn twice over another counted once"] * bool(duplicates)
 
 
 def _groups(shapes: list, tol: float, by_radius: bool) -> List[list]:
     """Shapes whose centres (and radii) lie within tol of the first of their group."""
-    grid = Grid(max(tol, 1e-9))
+    # Cells of tol: the group a shape joins is in its own cell or in one of the eight around it.
+    cell, cells = max(tol, 1e-9), {}
     groups = []
     for s in shapes:
         cx, cy, r = s[1][:3]
-        for g in grid.near(cx, cy):
+        i, j = math.floor(cx / cell), math.floor(cy / cell)
+        for g in (g for key in itertools.product((i - 1, i, i + 1), (j - 1, j, j + 1)) for g in cells.get(key, ())):
             g0 = groups[g][0][1]
             if math.hypot(g0[0] - cx, g0[1] - cy) <= tol and (not by_radius or abs(g0[2] - r) <= tol):
                 groups[g].append(s)
                 break
         else:
-            grid.add(len(groups), cx, cy)
+            cells.setdefault((i, j), []).append(len(groups))
             groups.append([s])
     return groups
 
-
-def _own(shape, segments: dict, holes: dict, b: _Builder) -> dict:
-    """The segment (and hole) one of the converter's own entities belongs to, made when first met."""
-    vek = shape[5]
-    attributes = {n: t for n, t in vek["attributes"].items() if n not in (xdata.ARC, xdata.LAYER_NAME)}
-    seg = segments.get(vek["segment"])
-    if seg is None:
-        seg = segments[vek["segment"]] = b.segment(shape, vek["segment"] if vek["segment"] in b.own_ids else None)
-    # Every entity of a segment carries its attributes; one that lost some keeps the others'.
-    for number, text in attributes.items():
-        seg["attributes"].setdefault(number, text)
-    if vek["hole"] is not None:
-        hole = holes.setdefault(vek["hole"], {"id": 0, "status": 0, "segments": [], "items": []})
-        if seg["id"] not in hole["segments"]:
-            hole["segments"].append(seg["id"])
-        hole["items"] += vek["items"]
-        hole["status"] = hole["status"] or vek["status"]
-    return seg

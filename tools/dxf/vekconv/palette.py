@@ -6,16 +6,14 @@ from typing import Tuple
 
 RGB = Tuple[int, int, int]
 
-# The host's colours and dash patterns are the host's own data: the file
-# the simulated host is built from, read here, not copied.
+# The host's colours and dash patterns are its own data (the file the simulated host is built from), read, not copied.
 with open(os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "..", "sim", "drawing",
                        "host_palette.json"), encoding="utf-8") as _f:
     _HOST = json.load(_f)
 HOST_COLORS = tuple(tuple(rgb) for rgb in _HOST["colors"])
 
-# Names and descriptions are the DXF's own; the dash lengths follow the
-# host's line-type pictures at half a millimetre per pixel (so a hole of a
-# few millimetres still shows them), the host's dots as DXF dots.
+# Names and descriptions are the DXF's own; the dash lengths follow the host's line-type pictures at half
+# a millimetre per pixel (so a hole of a few millimetres still shows them), the host's dots as DXF dots.
 _LINE_TYPE_TEXTS = (
     ("VEK_LT1", "Vek 1: dashes __  __  __"),
     ("VEK_LT2", "Vek 2: long dash, short dash ____ _ ____ _"),

@@ -1,16 +1,16 @@
 """What the converter keeps of the host's drawing inside a DXF, and inside a drawing file.
 
-Every entity written for a segment carries extended data of the application VEK: its segment
-and figure id (1071), then texts (1000):
+Every entity written for a segment carries extended data of the application VEK: its segment and figure id
+(1071), then texts (1000):
   "N=TEXT"        a segment attribute (N alone: a null attribute)
   "~TEXT"         the rest of the attribute before it (texts over 240 bytes)
   "hole=ID"       the entity belongs to hole ID's segments
   "item=CODE:DIAMETER", "status=S"   the hole's data, on its first entity
 Non-ASCII characters, control characters and the backslash are written as \\U+XXXX.
 
-In a drawing file, segment attributes keep what the host has no field for: LAYER_NAME the DXF
-layer's name, ARC "cx cy r a0 a1" of an arc whose segment holds its lines, and SOURCE (on a
-segment without figures) the DXF the drawing was read from.
+In a drawing file, segment attributes keep what the host has no field for: LAYER_NAME the DXF layer's name,
+ARC "cx cy r a0 a1" of an arc whose segment holds its lines, SOURCE (on a segment without figures) the DXF
+the drawing was read from.
 """
 import math
 import re
@@ -39,8 +39,6 @@ def decode(text: str) -> str:
 
 def clean(text: str) -> str:
     """A text as the host can hold it: no NUL, no byte that was not a character."""
-    if text.isascii():
-        return text.replace("\x00", "")
     return text.encode("utf-8", "replace").decode("utf-8").replace("\x00", "")
 
 

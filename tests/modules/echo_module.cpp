@@ -3,11 +3,43 @@
 // and events 30 and up each make one call outside the host contract.
 #include "host/VekLib.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
+// The faults are exported, so that a test finds where they are in the DLL.
+extern "C" {
+
+// Not a constant: the compiler cannot see the write go to null and make it a trap.
+volatile uintptr_t gNowhere = 0;
+
+__attribute__((noinline)) void EchoFault() { *reinterpret_cast<volatile int*>(gNowhere) = 13; }
+
+__attribute__((noinline)) void EchoBreak() { asm volatile("int3"); }
+
+DWORD WINAPI EchoFaultThread(void*) {
+    EchoFault();
+    return 0;
+}
+
+DWORD WINAPI EchoBreakThread(void*) {
+    EchoBreak();
+    return 0;
+}
+}
+
 namespace {
+
+// The fault on a thread of its own, while the main thread waits inside the callback.
+void FaultOnSecondThread(LPTHREAD_START_ROUTINE fault) {
+    const HANDLE thread = ::CreateThread(nullptr, 0, fault, nullptr, 0, nullptr);
+    if (thread != nullptr) {
+        ::WaitForSingleObject(thread, INFINITE);
+        ::CloseHandle(thread);
+    }
+}
 
 constexpr int kEchoLayer = 910;
 constexpr int kEchoTagNumber = 8888;
@@ -163,11 +195,18 @@ int EchoExecute(int event) {
         ::VekDlgMessageBox(text);
         return kVekHandled;
     }
-    case 13: { // crash
-        volatile int* nowhere = nullptr;
-        *nowhere = 13;
+    case 13: // crashes: an access violation or a breakpoint, on the main thread or another
+        EchoFault();
         return kVekHandled;
-    }
+    case 15:
+        EchoBreak();
+        return kVekHandled;
+    case 16:
+        FaultOnSecondThread(EchoFaultThread);
+        return kVekHandled;
+    case 17:
+        FaultOnSecondThread(EchoBreakThread);
+        return kVekHandled;
     case 14: // an exception out of a callback
         throw std::runtime_error("echo");
     case 21: { // a hole record never freed

@@ -1,0 +1,150 @@
+// The --interactive window, whose work its two files share: interactive_win.cpp
+// makes it, runs the host's commands from its input and drives the run;
+// interactive_view_win.cpp moves the view with the mouse, answers the
+// input thread and paints.
+#pragma once
+
+#include "sim/drawing/view.h"
+#include "sim/host/host.h"
+#include "sim/win/input_driver.h"
+#include "sim/win/win_owners.h"
+#include "sim/win/window_paint.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace sim {
+
+// At 96 DPI, in proportion at others.
+constexpr int kPickTolerancePx = 6;
+
+class InteractiveWindow : public WindowShared {
+  public:
+    InteractiveWindow(Host& host, std::wstring title) : mHost(host), mTitle(std::move(title)) {}
+    InteractiveWindow(const InteractiveWindow&) = delete;
+    InteractiveWindow& operator=(const InteractiveWindow&) = delete;
+
+    // Set on the window's thread; read once the window is gone.
+    std::string inputWhileBusy;
+
+    HWND window() const { return mWindow; }
+
+    bool Create(std::string& error);
+
+    // The command starts as the host starts it: pre-start, then the ready function.
+    void StartCommand();
+
+    // What the module's message boxes become: real ones over the drawing.
+    int ShowMessageBox(const std::string& utf8);
+
+  private:
+    enum class Drag { None, Band, Pan, PanOrConfirm };
+
+    // Set while a host command runs; the module may open dialogs meanwhile,
+    // whose loops still deliver messages here.
+    class BusyScope {
+      public:
+        explicit BusyScope(InteractiveWindow& window) : mWindow(window) {
+            mWindow.mBusy = true;
+            mWindow.mNote.clear();
+            mWindow.mNoteIsError = false;
+        }
+        ~BusyScope() {
+            mWindow.mBusy = false;
+            mWindow.AfterAction();
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+      private:
+        InteractiveWindow& mWindow;
+    };
+
+    HFONT MakeFont(int weight) const;
+    static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+
+    // Input the user gives the drawing while a callback of the module runs
+    // means the module's dialog did not hold the window off: a failure of
+    // the run, never silently dropped.
+    static const char* UserInputName(UINT msg, LPARAM lParam);
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // ---- Actions ----
+
+    void Perform(const std::string& command);
+
+    // Runs after every action: status from the host's lines, a fresh
+    // picture, and the deferred close.
+    void AfterAction();
+
+    // Event 7, then event 0 or the new ready function, as the script's
+    // confirm. A finished pass has used up the selection: as in a CAD's
+    // command loop, the command the module registered starts again for the
+    // next pick, after a delete mode too, whose count the status bar shows.
+    void Confirm();
+
+    // A pick adds what is not selected yet: picking an element again leaves one entry of it.
+    void Pick(const std::string& command);
+    void PickBand(POINT a, POINT b);
+    void PickAt(POINT p);
+    void ClearSelection();
+    void Fit();
+    void OnKey(UINT vk);
+    void OnButtonDown(Drag kind, LPARAM lParam);
+    void OnMouseMove(LPARAM lParam);
+    void OnButtonUp(UINT msg, LPARAM lParam);
+    void OnWheel(WPARAM wParam, LPARAM lParam);
+    void OnSize();
+
+    // ---- Queries ----
+
+    static POINT PointOf(LPARAM lParam) {
+        return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    }
+
+    RECT ClientRect() const;
+    RECT DrawingArea() const;
+    void UpdateHover(POINT p);
+    void MapToScreen(MapRequest& request) const;
+
+    // The pixel height of the status bar's text.
+    int FontHeight() const;
+    std::string Dump() const;
+
+    // ---- Painting ----
+
+    void Invalidate();
+    void Refresh();
+    void OnPaint();
+
+    Host& mHost;
+    std::wstring mTitle;
+    HWND mWindow = nullptr;
+    Scale mScale;
+    UniqueGdi mFont;
+    UniqueGdi mBoldFont;
+    View mView;
+    int mAreaWidth = 0;
+    int mAreaHeight = 0;
+
+    bool mBusy = false;
+    bool mCloseRequested = false;
+    Drag mDrag = Drag::None;
+    POINT mDragStart{};
+    POINT mDragNow{};
+    bool mDragMoved = false;
+    POINT mMouse{};
+    bool mMouseInside = false;
+
+    size_t mOutputSeen = 0;
+    std::string mPrompt;
+    std::string mCursor;
+    std::string mMessage;
+    bool mMessageFromModule = true;
+    std::string mNote;
+    bool mNoteIsError = false;
+    std::string mHover;
+};
+
+} // namespace sim
