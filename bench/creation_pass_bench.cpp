@@ -43,7 +43,7 @@ template <typename Pass> double TimeOnce(const Prepared& prepared, Pass pass) {
     const auto start = std::chrono::steady_clock::now();
     pass();
     const auto stop = std::chrono::steady_clock::now();
-    const size_t drawn = module.host().drawing.segments.size() - prepared.drawing.segments.size();
+    const size_t drawn = module.host().drawing.Segments().size() - prepared.drawing.Segments().size();
     if (drawn != static_cast<size_t>(3 * prepared.holes) || !module.host().errors.empty()) {
         return -1.0;
     }

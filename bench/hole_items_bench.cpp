@@ -35,7 +35,7 @@ sim::Drawing OneHoleDrawing(int items, Layout layout) {
     for (int i = 0; i < items; ++i) {
         hole.items.push_back({static_cast<uint32_t>(401 + i % 50), diameters[i]});
     }
-    drawing.holes.push_back(std::move(hole));
+    drawing.AddHole(std::move(hole));
     return drawing;
 }
 

@@ -1,5 +1,5 @@
-// The simulated host's own paths where one owner holds many entries: a
-// segment shared by two holes deleted, many figures in one segment, many
+// The simulated host's own paths where one owner holds many entries: the
+// segments of holes deleted, many figures in one segment, many
 // segments in one hole, ids scattered far apart. Each times the calls per
 // entry, so a path that scans its owner shows as a cost growing with it.
 #include "host/VekLib.h"
@@ -70,24 +70,23 @@ template <typename Setup, typename Calls> void TimePerEntry(benchmark::State& st
     TimePerEntry(state, setup, calls, [](sim::Host&, int) {});
 }
 
-// Segments 1..n, each in two holes (hole h holds segments h and h + 1), all deleted.
-void BM_HostSharedSegmentDelete(benchmark::State& state) {
+// Segments 1..n, two to a hole (hole h holds segments 2h - 1 and 2h), all deleted.
+void BM_HostHoleSegmentDelete(benchmark::State& state) {
     TimePerEntry(
         state,
         [](int n) {
             sim::Drawing drawing;
             for (int i = 1; i <= n; ++i) {
-                drawing.segments.push_back(LineSegment(i, n + i));
+                drawing.AddSegment(LineSegment(i, n + i));
             }
-            for (int h = 0; h <= n; ++h) {
+            for (int h = 1; 2 * h - 1 <= n; ++h) {
                 sim::Hole hole;
-                hole.id = h + 1;
-                for (const int segment : {h, h + 1}) {
-                    if (segment >= 1 && segment <= n) {
-                        hole.segments.push_back(segment);
-                    }
+                hole.id = h;
+                hole.segments = {2 * h - 1};
+                if (2 * h <= n) {
+                    hole.segments.push_back(2 * h);
                 }
-                drawing.holes.push_back(std::move(hole));
+                drawing.AddHole(std::move(hole));
             }
             return drawing;
         },
@@ -132,10 +131,10 @@ void BM_HostSegmentsInHole(benchmark::State& state) {
             sim::Hole hole;
             hole.id = 1;
             for (int i = 1; i <= n; ++i) {
-                drawing.segments.push_back(LineSegment(i, n + i));
+                drawing.AddSegment(LineSegment(i, n + i));
                 hole.segments.push_back(i);
             }
-            drawing.holes.push_back(std::move(hole));
+            drawing.AddHole(std::move(hole));
             return drawing;
         },
         [](int n) {
@@ -167,7 +166,7 @@ void BM_HostIds(benchmark::State& state) {
             sim::Drawing drawing;
             for (int i = 0; i < n; ++i) {
                 const int id = ScatteredId(i, scattered);
-                drawing.segments.push_back(LineSegment(id, id + 1));
+                drawing.AddSegment(LineSegment(id, id + 1));
             }
             return drawing;
         },
@@ -185,7 +184,7 @@ void BM_HostIds(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_HostSharedSegmentDelete)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(0.2);
+BENCHMARK(BM_HostHoleSegmentDelete)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(0.2);
 BENCHMARK(BM_HostFiguresInSegment)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(0.2);
 BENCHMARK(BM_HostSegmentsInHole)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(0.2);
 BENCHMARK(BM_HostIds)->ArgsProduct({{100, 1000, 10000}, {0, 1}})->UseManualTime()->MinTime(0.2);

@@ -38,7 +38,7 @@ void BM_DeletePass(benchmark::State& state) {
         const auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }
-    if (!module.host().drawing.segments.empty()) {
+    if (!module.host().drawing.Segments().empty()) {
         state.SkipWithError("the delete pass left tagged segments");
     }
     state.counters["segments"] = count;

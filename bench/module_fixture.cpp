@@ -42,8 +42,6 @@ std::string MasterText(bool bolts) {
 
 sim::Drawing MakeHoleDrawing(int holes) {
     sim::Drawing drawing;
-    drawing.segments.reserve(holes);
-    drawing.holes.reserve(holes);
     for (int h = 0; h < holes; ++h) {
         const int base = 4 * h + 1;
         const double x = (h % 1000) * 50.0;
@@ -70,21 +68,21 @@ sim::Drawing MakeHoleDrawing(int holes) {
         down.v[2] = x;
         down.v[3] = y + 6;
         segment.figures = {circle, across, down};
-        drawing.segments.push_back(std::move(segment));
+        drawing.AddSegment(std::move(segment));
 
         sim::Hole hole;
         hole.id = h + 1;
         hole.segments = {base};
         hole.items = {{kBoltCode, kBoltHoleDiameter}, {kPlugCode, kPlugHoleDiameter}};
-        drawing.holes.push_back(std::move(hole));
+        drawing.AddHole(std::move(hole));
     }
     return drawing;
 }
 
 std::vector<SelectionEntry> MakeHoleSelection(const sim::Drawing& drawing, int entriesPerHole) {
     std::vector<SelectionEntry> selection;
-    selection.reserve(drawing.holes.size() * entriesPerHole);
-    for (const sim::Hole& hole : drawing.holes) {
+    selection.reserve(drawing.Holes().size() * entriesPerHole);
+    for (const sim::Hole& hole : drawing.Holes()) {
         const sim::Segment* segment = drawing.FindSegment(hole.segments.front());
         for (int e = 0; e < entriesPerHole; ++e) {
             SelectionEntry entry{};
@@ -98,7 +96,6 @@ std::vector<SelectionEntry> MakeHoleSelection(const sim::Drawing& drawing, int e
 
 sim::Drawing MakeTaggedDrawing(int count) {
     sim::Drawing drawing;
-    drawing.segments.reserve(count);
     for (int i = 0; i < count; ++i) {
         sim::Segment segment;
         segment.id = 2 * i + 1;
@@ -113,15 +110,15 @@ sim::Drawing MakeTaggedDrawing(int count) {
         line.v[2] = 1.0;
         line.v[3] = 1.0;
         segment.figures = {line};
-        drawing.segments.push_back(std::move(segment));
+        drawing.AddSegment(std::move(segment));
     }
     return drawing;
 }
 
 std::vector<SelectionEntry> MakeSegmentSelection(const sim::Drawing& drawing) {
     std::vector<SelectionEntry> selection;
-    selection.reserve(drawing.segments.size());
-    for (const sim::Segment& segment : drawing.segments) {
+    selection.reserve(drawing.Segments().size());
+    for (const sim::Segment& segment : drawing.Segments()) {
         SelectionEntry entry{};
         entry.segment = segment.id;
         entry.second = segment.figures.front().id;

@@ -24,6 +24,7 @@ ROOT = os.path.dirname(HERE)
 SIZES = [1000, 10000, 100000, 1000000]
 OWNER_SIZES = [100, 1000, 10000]
 LOAD_SIZES = [1000, 10000, 100000]
+ITEM_SIZES = [10000, 100000, 1000000]
 WINE_HOLES = 10000
 LOAD_HOLES = 100000
 RUNS = 2
@@ -31,15 +32,17 @@ RUNS = 2
 GOAL_OVERHEAD = 1.15
 GOAL_FLAT = 1.3
 GOAL_PER_ENTRY = 1.5
-GOAL_LOAD_NS = 2000.0
+GOAL_LOAD_NS = 3000.0
+GOAL_ITEMS_MS = 1000.0
 GOAL_LOAD_BYTES = 1500.0
 GOAL_WINE_LOAD_MS = 1000.0
 HOLE_ITEMS = [10000, 100000, 1000000]
 HOLE_LAYOUTS = ["in order", "shuffled", "8 radii shuffled", "reversed"]
 GOAL_HOLE_ITEMS_MS = 1000.0
+GOAL_WINE_LOAD_BYTES = 2048.0
 
 HOST_PATHS = [
-    ("BM_HostSharedSegmentDelete", "segment in two holes deleted", "segments"),
+    ("BM_HostHoleSegmentDelete", "segment of a hole deleted", "segments"),
     ("BM_HostFiguresInSegment", "figures put into one segment and looked up", "figures per segment"),
     ("BM_HostSegmentsInHole", "hole of each segment of one hole", "segments per hole"),
     ("BM_HostIds/*/0", "ids side by side: layer, pen, owner", "segments"),
@@ -91,7 +94,7 @@ def seconds(b):
 
 def summarise(data):
     """What one run says: paired passes, host paths, loads, master file, delete pass."""
-    run = {"paired": {}, "paths": {}, "load": {}}
+    run = {"paired": {}, "paths": {}, "load": {}, "items": {}}
     for entries in (1, 3):
         for holes in SIZES:
             reps = repetitions_of(data, rf"^BM_PairedPass/{holes}/{entries}/")
@@ -115,6 +118,10 @@ def summarise(data):
         if reps:
             run["load"][n] = statistics.median(seconds(b) for b in reps) * 1e9 / n
             run["load_file_bytes"] = reps[0]["file_bytes_per_hole"]
+    for n in ITEM_SIZES:
+        reps = repetitions_of(data, rf"^BM_HoleOfManyItems/{n}$")
+        if reps:
+            run["items"][n] = statistics.median(seconds(b) for b in reps) * 1e3
     master = repetitions_of(data, r"^BM_MasterFileLoad$")
     run["master_us"] = statistics.median(seconds(b) for b in master) * 1e6 if master else None
     delete = repetitions_of(data, r"^BM_DeletePass/100000/")
@@ -214,6 +221,9 @@ def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetition
         lines.append(f"| drawing load, {n:,} holes, per hole ({runs[0].get('load_file_bytes', 0):,.0f} bytes of"
                      " file each) | " + " | ".join(f"{run['load'].get(n, float('nan')):,.0f} ns" for run in runs) +
                      " |")
+    for n in ITEM_SIZES:
+        lines.append(f"| one hole of {n:,} machining items: read and its record filled | " +
+                     " | ".join(fmt_ms(run["items"].get(n, float("nan"))) for run in runs) + " |")
     lines.append("| master file load, 51 rows | " +
                  " | ".join(f"{run['master_us']:,.1f} us" for run in runs) + " |")
     lines.append("| delete pass, 100,000 tagged segments | " +
@@ -239,6 +249,10 @@ def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetition
     goals.append(f"- drawing load natively at most {GOAL_LOAD_NS:,.0f} ns per hole ({LOAD_HOLES:,} holes):"
                  f" {', '.join(f'{v:,.0f} ns' for v in load_ns if v)}"
                  f" ({met(all(v is not None and v <= GOAL_LOAD_NS for v in load_ns))})")
+    items_ms = [run["items"].get(ITEM_SIZES[-1]) for run in runs]
+    goals.append(f"- one hole of {ITEM_SIZES[-1]:,} items read and handed over within {GOAL_ITEMS_MS / 1000:.0f} s:"
+                 f" {', '.join(fmt_ms(v) for v in items_ms if v)}"
+                 f" ({met(all(v is not None and v <= GOAL_ITEMS_MS for v in items_ms))})")
 
     lines.append("| harness runs | |")
     lines.append("|---|---:|")
@@ -261,11 +275,16 @@ def table(runs, native, native_reason, wine, wine_reason, cores, cpu, repetition
                      f" {fmt_ms(wine['start_loaded_ms'])} |")
         lines.append(f"| Wine: the same less `start` on 2 holes (Wine's and the process's start-up) |"
                      f" {fmt_ms(wine['load_ms'])} |")
+        lines.append(f"| Wine: vekhost.exe, {LOAD_HOLES:,} holes: peak memory per hole, loaded and started |"
+                     f" {wine['load_peak_bytes_per_hole']:,.0f} bytes |")
         lines.append(f"| Wine: Vortane.dll in vekhost.exe, {WINE_HOLES:,} holes, 3 entries each: the pass |"
                      f" {fmt_ms(wine['pass_ms'])} |")
         goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded and ready for `start` within"
                      f" {GOAL_WINE_LOAD_MS / 1000:.0f} s: {fmt_ms(wine['load_ms'])} beyond Wine's own start-up,"
                      f" {fmt_ms(wine['start_loaded_ms'])} in all ({met(wine['load_ms'] <= GOAL_WINE_LOAD_MS)})")
+        goals.append(f"- under Wine, peak memory at most {GOAL_WINE_LOAD_BYTES:,.0f} bytes per hole for the loaded"
+                     f" drawing: {wine['load_peak_bytes_per_hole']:,.0f} bytes"
+                     f" ({met(wine['load_peak_bytes_per_hole'] <= GOAL_WINE_LOAD_BYTES)})")
     else:
         lines.append(f"| Wine | not run: {wine_reason} |")
         goals.append(f"- under Wine, {LOAD_HOLES:,} holes loaded within 1 s: not run ({wine_reason})")

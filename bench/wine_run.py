@@ -10,7 +10,7 @@ all three figures. The pass is the difference of the medians of
 drawing of LOAD_HOLES holes against `start` on one of two holes (the
 process, the module and Wine's own start-up cancel out). Natively, the peak
 resident memory of the load and of `start; pick all; event 0` on LOAD_HOLES
-holes, less that of two holes."""
+holes, less that of two holes; under Wine that of the load."""
 import json
 import os
 import shutil
@@ -92,6 +92,9 @@ def main():
             for name in ("vekhost.exe", "VekLib.dll", "Vortane.dll"):
                 shutil.copy2(os.path.join(source, name), bin_dir)
             command = ["wine", os.path.join(bin_dir, "vekhost.exe")]
+            # The module's defaults, whatever a dialog test saved in this prefix before.
+            subprocess.run(["wine", "reg", "delete", "HKCU\\Software\\Gelvintra\\VEK\\Vortane", "/f"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         master_files(os.path.join(work, "app", "vek_ap"))
         # Two holes first: a harness that does not draw is not worth minutes.
         probe = os.path.join(work, "probe.json")
@@ -125,11 +128,12 @@ def main():
         data["start_small_ms"] = statistics.median(small_ms)
         data["start_loaded_ms"] = statistics.median(big_ms)
         data["load_ms"] = data["start_loaded_ms"] - data["start_small_ms"]
+        # Under Wine the harness is the wine process itself, the one waited for.
+        base = peak_of(command + [probe, "--run", "start; pick all; event 0"])
+        load = peak_of(command + [big, "--run", "start"])
+        data["load_peak_bytes_per_hole"] = (load - base) * 1024.0 / load_holes
         if native:
-            base = peak_of(command + [probe, "--run", "start; pick all; event 0"])
-            load = peak_of(command + [big, "--run", "start"])
             full_peak = peak_of(command + [big, "--run", "start; pick all; event 0"])
-            data["load_peak_bytes_per_hole"] = (load - base) * 1024.0 / load_holes
             data["pass_peak_bytes_per_hole"] = (full_peak - base) * 1024.0 / load_holes
         with open(result, "w", encoding="utf-8") as f:
             json.dump(data, f)

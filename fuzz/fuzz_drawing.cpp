@@ -1,6 +1,7 @@
 // The harness's drawing-file reader on arbitrary bytes. What it accepts must
 // be valid JSON to nlohmann-json, hold what the model holds field for field,
-// and write out and read back to the same file.
+// write out and read back to the same file, and draw as a picture of finite
+// numbers.
 #include "sim/drawing/drawing.h"
 
 #include <nlohmann/json.hpp>
@@ -54,8 +55,9 @@ bool SameList(const json& object, const char* key, const List& list, const Same&
     if (!array.is_array() || array.size() != list.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!same(array[i], list[i])) {
+    std::size_t i = 0;
+    for (const auto& item : list) {
+        if (!same(array[i++], item)) {
             return false;
         }
     }
@@ -152,13 +154,14 @@ bool SameHole(const json& j, const sim::Hole& hole) {
 // The drawing as nlohmann-json reads the same file.
 bool SameDrawing(const json& doc, const sim::Drawing& drawing) {
     return doc.is_object() && OnlyKeys(doc, {"segments", "holes"}) &&
-           SameList(doc, "segments", drawing.segments, SameSegment) && SameList(doc, "holes", drawing.holes, SameHole);
+           SameList(doc, "segments", drawing.Segments(), SameSegment) &&
+           SameList(doc, "holes", drawing.Holes(), SameHole);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     const auto drawing = sim::ParseDrawing(text, error);
     if (!drawing) {
@@ -173,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto reread = sim::ParseDrawing(written, again);
     Require(reread.has_value());
     Require(sim::WriteDrawingJson(*reread) == written);
-    (void)sim::WriteDrawingSvg(*drawing, &*drawing);
+    // Every coordinate is within the bound: no picture holds a number that is not one.
+    const std::string svg = sim::WriteDrawingSvg(*drawing, &*drawing);
+    Require(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
     return 0;
 }

@@ -40,7 +40,7 @@ struct Fixture {
 
     Fixture() {
         std::string error;
-        auto parsed = sim::ParseDrawing(kDrawing, error);
+        auto parsed = sim::ParseDrawing(std::string(kDrawing), error);
         if (!parsed) {
             std::fprintf(stderr, "fixture drawing: %s\n", error.c_str());
             std::abort();

@@ -91,8 +91,8 @@ std::string Dump(const Json& value) {
 // library's, the layout is ours.
 std::string WriteDrawingJson(const Drawing& drawing) {
     std::string out = "{\n  \"segments\": [";
-    for (size_t s = 0; s < drawing.segments.size(); ++s) {
-        const Segment& segment = drawing.segments[s];
+    bool first = true;
+    for (const Segment& segment : drawing.Segments()) {
         Json head = {{"id", segment.id}, {"layer", segment.layer}};
         if (!segment.attributes.empty() || !segment.nullAttributes.empty()) {
             head["attributes"] = AttributesJson(segment);
@@ -105,7 +105,8 @@ std::string WriteDrawingJson(const Drawing& drawing) {
         }
         std::string line = Dump(head);
         line.pop_back(); // the figures close the object
-        out += s == 0 ? "\n    " : ",\n    ";
+        out += first ? "\n    " : ",\n    ";
+        first = false;
         out += line + ", \"figures\": [";
         for (size_t f = 0; f < segment.figures.size(); ++f) {
             out += f == 0 ? "\n      " : ",\n      ";
@@ -113,10 +114,10 @@ std::string WriteDrawingJson(const Drawing& drawing) {
         }
         out += segment.figures.empty() ? "]}" : "\n    ]}";
     }
-    out += drawing.segments.empty() ? "],\n" : "\n  ],\n";
+    out += drawing.Segments().empty() ? "],\n" : "\n  ],\n";
     out += "  \"holes\": [";
-    for (size_t h = 0; h < drawing.holes.size(); ++h) {
-        const Hole& hole = drawing.holes[h];
+    for (size_t h = 0; h < drawing.Holes().size(); ++h) {
+        const Hole& hole = drawing.Holes()[h];
         Json items = Json::array();
         for (const HoleItem& item : hole.items) {
             items.push_back({{"code", item.code}, {"diameter", Number(item.diameter)}});
@@ -128,7 +129,7 @@ std::string WriteDrawingJson(const Drawing& drawing) {
         out += h == 0 ? "\n    " : ",\n    ";
         out += Dump(line);
     }
-    out += drawing.holes.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += drawing.Holes().empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }
 

@@ -1,569 +1,459 @@
+// The drawing file, read by rapidjson's SAX reader straight into the model:
+// no tree of the document is built, and a line is counted only for the
+// fault reported. rapidjson rather than nlohmann-json's sax_parse: paired in
+// one process on 100,000 holes, nlohmann's pass alone took 4.7 times as
+// long as rapidjson's (it makes a string of every key and number); this
+// whole reader takes 1.5 times as long as the hand-made parser before it.
 #include "sim/drawing/drawing.h"
-#include "sim/drawing/json.h"
+#include "sim/drawing/json_reader.h"
 
-#include <cassert>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <iterator>
-#include <new>
-#include <string_view>
-#include <type_traits>
 #include <unordered_set>
-#include <utility>
-#include <vector>
 
 namespace sim {
 
+namespace json_reader {
+
+// How a value is read, and what a value of another kind is told.
+enum class Check { Id, Int, Code, Number, Coordinate, SegmentFault, HoleFault, Array, Attributes, Object };
+
+struct Field {
+    std::string_view name;
+    Check check;
+    Kind opens = Kind::Skipped; // what an array or object value holds
+};
+
+// An object's fields in the order their faults are reported, or an array's item.
+struct Schema {
+    Kind kind;
+    const char* what;
+    std::vector<Field> fields;
+    uint32_t required = 0;
+    const char* idOf = nullptr; // field 0 is an id no other of these has
+};
+
+} // namespace json_reader
+
 namespace {
 
-using json::FieldOf;
-using json::ItemOf;
-using json::Kind;
-using json::Path;
-using json::Value;
+using namespace json_reader;
 
 // Ids stay well below the 32-bit limit so that new ids can always follow them.
 constexpr double kMaxId = 999999999;
 
-// A callable kept in place: the field readers are made for every object of
-// the file, and none of them may cost an allocation.
-template <typename Signature> class InlineFunction;
-template <typename Result, typename... Args> class InlineFunction<Result(Args...)> {
-  public:
-    template <typename Function>
-    InlineFunction(Function function) // NOLINT(google-explicit-constructor): built from lambdas in place
-    {
-        static_assert(sizeof(Function) <= sizeof(mStorage) && alignof(Function) <= alignof(std::max_align_t));
-        static_assert(std::is_trivially_copyable_v<Function> && std::is_trivially_destructible_v<Function>);
-        ::new (static_cast<void*>(mStorage)) Function(function);
-        mCall = [](const void* storage, Args... args) -> Result {
-            return (*static_cast<const Function*>(storage))(std::forward<Args>(args)...);
-        };
+const char* const kExpected[] = {"expected an id (an integer from 1 to 999999999)",
+                                 "expected an integer",
+                                 "expected a code from 0 to 4294967295",
+                                 "expected a number",
+                                 "expected a number",
+                                 "expected null, \"figures\" or \"nofigures\"",
+                                 "expected null, \"read\" or \"segments\"",
+                                 "expected an array",
+                                 "expected an object of attribute numbers and texts"};
+const std::string_view kFaultNames[][2] = {{"figures", "nofigures"}, {"read", "segments"}};
+
+enum FigureField { kId, kType, kCx, kCy, kR, kX1, kY1, kX2, kY2, kColor, kLineType, kPenFlag };
+// clang-format off
+const Schema kSchemas[] = {
+    {Kind::Top, "the drawing", {{"segments", Check::Array, Kind::Segments}, {"holes", Check::Array, Kind::Holes}}},
+    {Kind::Segment, "a segment", {{"id", Check::Id}, {"layer", Check::Int},
+        {"attributes", Check::Attributes, Kind::Attributes}, {"figures", Check::Array, Kind::Figures},
+        {"fault", Check::SegmentFault}, {"created", Check::Array, Kind::Created}}, 1, "segment"},
+    // A circle takes cx, cy, r; a line and any other type x1, y1, x2, y2 (only a line needs them).
+    {Kind::Figure, "a figure", {{"id", Check::Id}, {"type", Check::Int}, {"cx", Check::Coordinate},
+        {"cy", Check::Coordinate}, {"r", Check::Coordinate}, {"x1", Check::Coordinate}, {"y1", Check::Coordinate},
+        {"x2", Check::Coordinate}, {"y2", Check::Coordinate}, {"color", Check::Int}, {"linetype", Check::Int},
+        {"penflag", Check::Int}}, 0, "figure"},
+    {Kind::Hole, "a hole", {{"id", Check::Id}, {"status", Check::Int}, {"segments", Check::Array, Kind::HoleSegments},
+        {"items", Check::Array, Kind::Items}, {"fault", Check::HoleFault}}, 1, "hole"},
+    {Kind::Item, "a machining item", {{"code", Check::Code}, {"diameter", Check::Number}}, 3},
+    {Kind::Segments, "expected an object for a segment", {{"", Check::Object, Kind::Segment}}},
+    {Kind::Figures, "expected an object for a figure", {{"", Check::Object, Kind::Figure}}},
+    {Kind::Created, "", {{"", Check::Int}}},
+    {Kind::Holes, "expected an object for a hole", {{"", Check::Object, Kind::Hole}}},
+    {Kind::HoleSegments, "", {{"", Check::Id}}},
+    {Kind::Items, "expected an object for a machining item", {{"", Check::Object, Kind::Item}}},
+};
+// clang-format on
+
+constexpr uint32_t Bits(std::initializer_list<int> fields) {
+    uint32_t bits = 0;
+    for (const int field : fields) {
+        bits |= 1u << field;
     }
-    Result operator()(Args... args) const { return mCall(mStorage, std::forward<Args>(args)...); }
+    return bits;
+}
 
-  private:
-    alignas(std::max_align_t) unsigned char mStorage[32];
-    Result (*mCall)(const void*, Args...);
-};
-
-struct FieldReader {
-    std::string_view name;
-    bool required;
-    InlineFunction<bool(const Value&, const Path&)> read;
-};
-
-// Ids seen so far: a bit each while they are about as dense as the host
-// hands them out, a hash set for the ones far above.
-class IdSet {
+class Reader final : public JsonReader {
   public:
-    // False when the id is in already.
-    bool Insert(int id) {
-        const auto bit = static_cast<std::size_t>(id);
-        if (!mSparse.empty() && mSparse.count(id) != 0) {
+    Reader(std::string_view text, Drawing& drawing) : JsonReader(text), mDrawing(drawing) {}
+
+    // A file with several faults reports the one the whole document read
+    // first would: a fault of the JSON before an unknown field of the
+    // drawing, before one in the segments, before one in the holes, before
+    // a hole naming a segment wrongly.
+    bool Read(std::string& error) {
+        if (!ReadJson(error)) {
             return false;
         }
-        if (id >= 0 && bit < std::max(mBits.size(), 64 * mCount + 65536)) {
-            if (bit >= mBits.size()) {
-                mBits.resize(std::max(bit + 1, mBits.size() * 2), false);
-            }
-            if (mBits[bit]) {
-                return false;
-            }
-            mBits[bit] = true;
-        } else if (!mSparse.insert(id).second) {
+        if (mDrawingFault.Set()) {
+            error = ErrorAt(mDrawingFault);
             return false;
         }
-        ++mCount;
-        return true;
-    }
-
-  private:
-    std::vector<bool> mBits;
-    std::unordered_set<int> mSparse;
-    std::size_t mCount = 0;
-};
-
-// Streamed: every segment and every hole is turned into the drawing as soon
-// as it is parsed and its parse dropped. A file with several faults reports
-// the one the whole document read first would: a fault of the JSON before
-// an unknown field of the drawing, before one in the segments, before one
-// in the holes, before a hole naming a segment wrongly.
-class Reader final : public json::TopLevelHandler {
-  public:
-    std::string error;
-
-    explicit Reader(Drawing& drawing) : mDrawing(drawing) {}
-
-    // After the parse: the first fault in that order, or the holes' segment lists.
-    bool Finish() {
-        for (std::string* fault : {&mTopError, &mSegmentsError, &mHolesError}) {
-            if (!fault->empty()) {
-                error = std::move(*fault);
-                return false;
+        // Holes may come before the segments they name, so the names are checked last.
+        for (std::size_t r = 0; r < mRefs.size() && r <= mConflict; ++r) {
+            const SegmentRef& ref = mRefs[r];
+            const bool missing = mDrawing.FindSegment(ref.segment) == nullptr;
+            if (!missing && r != mConflict) {
+                continue;
             }
-        }
-        return CheckSegmentRefs();
-    }
-
-    void OnTop(Value&& top) override { mTopError = json::ErrorAt(top.line, "", "expected an object for the drawing"); }
-
-    bool OnField(const std::string& key, int line) override {
-        if (key != "segments" && key != "holes") {
-            if (mTopError.empty()) {
-                mTopError = json::ErrorAt(line, key, "not a field of the drawing");
-            }
+            const std::string segment = std::to_string(ref.segment);
+            const Hole* owner = mDrawing.FindHoleOfSegment(ref.segment);
+            error = ErrorAt(
+                {ref.offset, "holes[" + std::to_string(ref.hole) + "].segments[" + std::to_string(ref.index) + "]",
+                 missing            ? "no segment has the id " + segment
+                 : owner == nullptr ? "segment " + segment + " is listed twice"
+                                    : "segment " + segment + " already belongs to hole " + std::to_string(owner->id)});
             return false;
         }
         return true;
-    }
-
-    void OnItem(const std::string& key, std::size_t index, const Value& item) override {
-        const Path top{};
-        const Path list = FieldOf(top, key);
-        if (!mTopError.empty() || !mSegmentsError.empty()) {
-            return;
-        }
-        if (key == "segments") {
-            if (!ReadInto(mDrawing.segments, [&](Segment& s) { return ReadSegment(item, ItemOf(list, index), s); })) {
-                mSegmentsError = std::move(error);
-            }
-        } else if (mHolesError.empty()) {
-            mHoleIndex = index;
-            if (!ReadInto(mDrawing.holes, [&](Hole& h) { return ReadHole(item, ItemOf(list, index), h); })) {
-                mHolesError = std::move(error);
-            }
-        }
-    }
-
-    void OnValue(const std::string& key, Value&& value) override {
-        if (key != "segments" && key != "holes") {
-            return;
-        }
-        const Path top{};
-        std::string& fault = key == "segments" ? mSegmentsError : mHolesError;
-        if (fault.empty() && !Expect(value, FieldOf(top, key), Kind::Array, "an array")) {
-            fault = std::move(error);
-        }
     }
 
   private:
     struct SegmentRef {
-        int line;
-        uint32_t holeIndex;
-        uint32_t itemIndex;
+        std::size_t offset;
+        uint32_t hole;
+        uint32_t index;
         int segment;
-        int hole;
     };
 
-    // Holes may come before the segments they name, so they are checked last.
-    bool CheckSegmentRefs() {
-        const Drawing& drawing = mDrawing;
-        // Slot of a segment -> the first hole naming it (hole ids are never 0).
-        std::vector<int> holeOfSlot(drawing.segments.size(), 0);
-        for (const SegmentRef& ref : mSegmentRefs) {
-            const Path top{};
-            const Path holes = FieldOf(top, "holes");
-            const Path hole = ItemOf(holes, ref.holeIndex);
-            const Path list = FieldOf(hole, "segments");
-            const Path path = ItemOf(list, ref.itemIndex);
-            const Segment* segment = drawing.FindSegment(ref.segment);
-            if (segment == nullptr) {
-                return Fail(ref.line, path, "no segment has the id " + std::to_string(ref.segment));
-            }
-            int& owner = holeOfSlot[static_cast<std::size_t>(segment - &*drawing.segments.begin())];
-            if (owner != 0) {
-                return Fail(ref.line, path,
-                            owner == ref.hole ? "segment " + std::to_string(ref.segment) + " is listed twice"
-                                              : "segment " + std::to_string(ref.segment) + " already belongs to hole " +
-                                                    std::to_string(owner));
-            }
-            owner = ref.hole;
+    // The first fault of an object by its schema's order of fields, or of an array.
+    static void FieldFault(Frame& frame, Fault fault) {
+        if (frame.field < frame.faultField) {
+            frame.fault = std::move(fault);
+            frame.faultField = frame.field;
         }
-        return true;
     }
 
-    [[gnu::noinline, gnu::cold]] bool Fail(int line, const Path& path, const std::string& message) {
-        error = json::ErrorAt(line, path.Text(), message);
-        return false;
-    }
-
-    // Out of line: the checks that call it stay small enough to inline.
-    [[gnu::noinline, gnu::cold]] bool FailExpected(const Value& v, const Path& path, const char* what) {
-        return Fail(v.line, path, std::string("expected ") + what);
-    }
-
-    bool Expect(const Value& v, const Path& path, Kind kind, const char* what) {
-        return v.kind == kind || FailExpected(v, path, what);
-    }
-
-    // Each field of the object matched to one of the names, in found (nullptr
-    // for a name no field has); a field none of them names is a fault.
-    bool MatchFields(const Value& v, const Path& path, const char* what, const std::string_view* names,
-                     std::size_t count, const json::Field** found) {
-        // Files written by the host give the fields in the names' order: the
-        // name after the last match is tried first.
-        std::size_t next = 0;
-        for (const json::Field& field : v.fields) {
-            std::size_t r = next;
-            if (r >= count || !json::SameKey(field.key, names[r])) {
-                r = 0;
-                while (r < count && !json::SameKey(field.key, names[r])) {
-                    ++r;
-                }
-                if (r == count) {
-                    return NotAField(field, path, what);
-                }
-            }
-            found[r] = &field;
-            next = r + 1;
-        }
-        return true;
-    }
-
-    [[gnu::noinline, gnu::cold]] bool NotAField(const json::Field& field, const Path& path, const char* what) {
-        return Fail(field.line, FieldOf(path, field.key), std::string("not a field of ") + what);
-    }
-
-    [[gnu::noinline, gnu::cold]] bool Missing(const Value& v, const Path& path, std::string_view name) {
-        return Fail(v.line, path, "missing field \"" + std::string(name) + "\"");
-    }
-
-    bool ReadObject(const Value& v, const Path& path, const char* what, std::initializer_list<FieldReader> readers) {
-        if (v.kind != Kind::Object) {
-            return Fail(v.line, path, std::string("expected an object for ") + what);
-        }
-        // Each field matched to its reader once; every object of the file comes through here.
-        constexpr std::size_t kMaxReaders = 12;
-        assert(readers.size() <= kMaxReaders);
-        std::string_view names[kMaxReaders];
-        std::size_t count = 0;
-        for (const FieldReader& reader : readers) {
-            names[count++] = reader.name;
-        }
-        const json::Field* found[kMaxReaders] = {};
-        if (!MatchFields(v, path, what, names, count, found)) {
-            return false;
-        }
-        std::size_t r = 0;
-        for (const FieldReader& reader : readers) {
-            const json::Field* field = found[r++];
-            if (field == nullptr) {
-                if (reader.required) {
-                    return Missing(v, path, reader.name);
-                }
-                continue;
-            }
-            if (!reader.read(field->value, FieldOf(path, reader.name))) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    template <typename ReadItem> bool ReadArray(const Value& v, const Path& path, const ReadItem& readItem) {
-        if (!Expect(v, path, Kind::Array, "an array")) {
-            return false;
-        }
-        for (size_t i = 0; i < v.items.size(); ++i) {
-            if (!readItem(v.items[i], ItemOf(path, i))) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // One element read into list, kept only when read whole.
-    template <typename List, typename ReadOne> static bool ReadInto(List& list, const ReadOne& readOne) {
-        typename List::value_type one;
-        if (!readOne(one)) {
-            return false;
-        }
-        list.push_back(std::move(one));
-        return true;
-    }
-
-    // An array, each item read by readOne into a new element of list.
-    template <typename List, typename Element>
-    bool ReadList(const Value& v, const Path& path, List& list,
-                  bool (Reader::*readOne)(const Value&, const Path&, Element&)) {
-        list.reserve(v.items.size());
-        return ReadArray(v, path, [&](const Value& item, const Path& ip) {
-            return ReadInto(list, [&](Element& one) { return (this->*readOne)(item, ip, one); });
-        });
-    }
-
-    bool Integer(const Value& v, const Path& path, double min, double max, const char* what, int64_t& out) {
-        // In range first: then the cast is defined, and a fraction shows as a difference.
-        if (v.kind != Kind::Number || !(v.number >= min && v.number <= max) ||
-            static_cast<double>(static_cast<int64_t>(v.number)) != v.number) {
-            return FailExpected(v, path, what);
-        }
-        out = static_cast<int64_t>(v.number);
-        return true;
-    }
-
-    bool Int(const Value& v, const Path& path, int& out) {
-        int64_t value = 0;
-        if (!Integer(v, path, INT32_MIN, INT32_MAX, "an integer", value)) {
-            return false;
-        }
-        out = static_cast<int>(value);
-        return true;
-    }
-
-    bool Id(const Value& v, const Path& path, int& out) {
-        int64_t value = 0;
-        if (!Integer(v, path, 1, kMaxId, "an id (an integer from 1 to 999999999)", value)) {
-            return false;
-        }
-        out = static_cast<int>(value);
-        return true;
-    }
-
-    // An id no other item of its kind has.
-    bool NewId(const Value& v, const Path& path, IdSet& ids, const char* kind, int& out) {
-        if (!Id(v, path, out)) {
-            return false;
-        }
-        if (!ids.Insert(out)) {
-            return Fail(v.line, path, std::string("another ") + kind + " has the id " + std::to_string(out));
-        }
-        return true;
-    }
-
-    bool Number(const Value& v, const Path& path, double& out) {
-        if (!Expect(v, path, Kind::Number, "a number")) {
-            return false;
-        }
+    // The value as the check reads it, into out; false, with the fault in
+    // the frame, when it is not what the check takes.
+    bool ReadValue(Frame& frame, Check check, const Value& v, double& out) {
+        static constexpr double kRanges[][2] = {{1, kMaxId}, {INT32_MIN, INT32_MAX}, {0, UINT32_MAX}};
+        bool ok = v.type == Value::Number;
         out = v.number;
-        return true;
-    }
-
-    bool Fault(const Value& v, const Path& path, const char* first, const char* second, std::string& out) {
-        if (v.kind == Kind::Null) {
-            out.clear();
-            return true;
-        }
-        if (v.kind == Kind::String && (v.text == first || v.text == second)) {
-            out = v.text;
-            return true;
-        }
-        return Fail(v.line, path, std::string("expected null, \"") + first + "\" or \"" + second + "\"");
-    }
-
-    bool ReadAttributes(const Value& v, const Path& path, Segment& segment) {
-        if (!Expect(v, path, Kind::Object, "an object of attribute numbers and texts")) {
+        if (check <= Check::Code) {
+            // A fraction shows as a difference once the value is known to be in range.
+            const auto [min, max] = kRanges[static_cast<int>(check)];
+            ok = ok && v.number >= min && v.number <= max && std::trunc(v.number) == v.number;
+        } else if (check == Check::SegmentFault || check == Check::HoleFault) {
+            const auto& names = kFaultNames[check == Check::HoleFault];
+            ok = v.type == Value::Null || (v.type == Value::String && (v.text == names[0] || v.text == names[1]));
+            out = v.type == Value::Null ? 0 : v.text == names[0] ? 1 : 2;
+        } else if (check == Check::Coordinate && ok && !(std::fabs(v.number) <= kMaxCoordinate)) {
+            FieldFault(frame, Here(v.offset, "expected a number from -1e12 to 1e12"));
             return false;
         }
-        for (const json::Field& field : v.fields) {
-            const Path fieldPath = FieldOf(path, field.key);
-            int number = 0;
-            const char* first = field.key.data();
-            const char* last = first + field.key.size();
-            const auto [ptr, ec] = std::from_chars(first, last, number);
-            // Only the one spelling of each number, so that no two fields name one attribute.
-            if (ec != std::errc() || ptr != last || field.key != std::to_string(number)) {
-                return Fail(field.line, fieldPath, "expected an attribute number as the field name");
+        if (!ok) {
+            FieldFault(frame, Here(v.offset, kExpected[static_cast<int>(check)]));
+        }
+        return ok;
+    }
+
+    Kind Accept(const Value& v) override {
+        if (mDepth == 0) {
+            if (v.type != Value::Object) {
+                mDrawingFault = Here(v.offset, "expected an object for the drawing");
+                return Kind::Skipped;
             }
-            if (field.value.kind == Kind::Null) {
-                segment.nullAttributes.insert(number);
-            } else if (field.value.kind == Kind::String) {
-                segment.attributes[number] = field.value.text;
+            return Kind::Top;
+        }
+        Frame& frame = Top();
+        if (frame.kind == Kind::Attributes && !frame.fault.Set()) {
+            if (v.type == Value::String) {
+                mSegment.attributes[frame.field] = v.text;
+            } else if (v.type == Value::Null) {
+                mSegment.nullAttributes.insert(frame.field);
             } else {
-                return Fail(field.value.line, fieldPath, "expected a text or null");
+                frame.fault = Here(v.offset, "expected a text or null");
             }
+            return Kind::Skipped;
         }
-        return true;
+        if (frame.schema == nullptr || (frame.array && frame.fault.Set()) || (!frame.array && frame.field < 0)) {
+            return Kind::Skipped;
+        }
+        const Field& field = frame.schema->fields[frame.array ? 0 : frame.field];
+        if (field.check >= Check::Array) {
+            const Value::Type type = field.check == Check::Array ? Value::Array : Value::Object;
+            if (v.type != type) {
+                FieldFault(frame,
+                           Here(v.offset, field.check == Check::Object ? frame.schema->what
+                                                                       : kExpected[static_cast<int>(field.check)]));
+                return Kind::Skipped;
+            }
+            return field.opens;
+        }
+        double value = 0;
+        if (!ReadValue(frame, field.check, v, value)) {
+            return Kind::Skipped;
+        }
+        // The items of these two lists are integers (an id, an int) by their check.
+        const int number = frame.array ? static_cast<int>(value) : 0;
+        if (frame.kind == Kind::Created) {
+            mCreated[std::min<std::size_t>(frame.count, 2)] = number;
+        } else if (frame.kind == Kind::HoleSegments) {
+            mHole.segments.push_back(number);
+            mRefs.push_back({v.offset, static_cast<uint32_t>(mFrames[mDepth - 3].count),
+                             static_cast<uint32_t>(frame.count), number});
+        } else {
+            frame.values[frame.field] = value;
+            frame.valueOffset[frame.field] = v.offset;
+        }
+        return Kind::Skipped;
     }
 
-    bool ReadFigure(const Value& v, const Path& path, Figure& figure) {
-        if (!Expect(v, path, Kind::Object, "an object for a figure")) {
-            return false;
+    // A segment or hole starts empty.
+    void Open(Frame& frame) override {
+        static const auto kSchemaOf = [] {
+            std::array<const Schema*, static_cast<int>(Kind::Item) + 1> of{};
+            for (const Schema& schema : kSchemas) {
+                of[static_cast<int>(schema.kind)] = &schema;
+            }
+            return of;
+        }();
+        frame.schema = kSchemaOf[static_cast<int>(frame.kind)];
+        if (frame.kind == Kind::Segment) {
+            mSegment = Segment{};
+            if (!mFigureIds.empty()) {
+                mFigureIds = {};
+            }
+        } else if (frame.kind == Kind::Hole) {
+            mHole = Hole{};
+            mHoleRefs = mRefs.size();
         }
-        // The coordinates a figure takes depend on its type, so the type comes first.
-        int type = 0;
-        const json::Field* typeField = nullptr;
-        for (const json::Field& field : v.fields) {
-            if (json::SameKey(field.key, "type")) {
-                typeField = &field; // keys are unique: the first is the one
-                break;
+    }
+
+    // Files written by the host give the fields in the schema's order: the
+    // one after the last is tried first.
+    int FieldOf(Frame& frame, std::string_view key) override {
+        if (frame.schema == nullptr || frame.array) {
+            return -1;
+        }
+        const std::size_t count = frame.schema->fields.size();
+        for (std::size_t n = 0, f = frame.next; n < count; ++n, ++f) {
+            f = f == count ? 0 : f;
+            const std::string_view name = frame.schema->fields[f].name;
+            if (name.size() == key.size() && name[0] == key[0] &&
+                std::memcmp(name.data(), key.data(), key.size()) == 0) {
+                frame.next = f + 1;
+                frame.name = name;
+                return static_cast<int>(f);
             }
         }
-        if (typeField == nullptr) {
-            return Fail(v.line, path, "missing field \"type\"");
+        return -1;
+    }
+
+    void OnKey(Frame& frame, std::string_view key, std::size_t offset, std::size_t position) override {
+        if (frame.kind == Kind::Attributes) {
+            int number = 0;
+            const auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
+            // Only the one spelling of each number, so that no two fields name one attribute.
+            if ((ec != std::errc() || ptr != key.data() + key.size() || key != std::to_string(number)) &&
+                !frame.fault.Set()) {
+                frame.fault = Here(offset, "expected an attribute number as the field name");
+            }
+            frame.field = number;
+        } else if (frame.field < 0 && frame.schema != nullptr && !frame.unknown.Set()) {
+            frame.unknown = Here(offset, std::string("not a field of ") + frame.schema->what);
+            frame.unknownPosition = position;
         }
-        if (!Int(typeField->value, FieldOf(path, "type"), type)) {
-            return false;
+    }
+
+    void Close(Frame& frame) override {
+        const Fault* fault = frame.fault.Set() ? &frame.fault : nullptr;
+        const auto value = [&](int field) { return static_cast<int>(frame.values[field]); };
+        switch (frame.kind) {
+        case Kind::Top:
+            fault = Resolve(frame, ~0u, frame.schema->required);
+            mDrawingFault = fault != nullptr ? *fault : Fault{};
+            return;
+        case Kind::Segment:
+            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+                mSegment.id = value(0);
+                mSegment.layer = value(1);
+                mSegment.fault = value(4) == 0 ? "" : kFaultNames[0][value(4) - 1];
+                mDrawing.AddSegment(std::move(mSegment));
+            }
+            break;
+        case Kind::Figure:
+            fault = CloseFigure(frame);
+            break;
+        case Kind::Hole:
+            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+                mHole.id = value(0);
+                mHole.status = value(1);
+                mHole.fault = value(4) == 0 ? "" : kFaultNames[1][value(4) - 1];
+                AddHole();
+            }
+            break;
+        case Kind::Item:
+            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+                mHole.items.push_back({static_cast<uint32_t>(frame.values[0]), frame.values[1]});
+            }
+            break;
+        case Kind::Created:
+            if (fault == nullptr && frame.count != 2) {
+                frame.fault = OfObject("two integers, the arguments the segment was created with");
+                fault = &frame.fault;
+            } else if (fault == nullptr) {
+                mSegment.created = std::make_pair(mCreated[0], mCreated[1]);
+            }
+            break;
+        default:
+            break;
         }
-        // Three of these in every hole: read field by field, in the order
-        // and with the faults ReadObject would give.
-        static constexpr std::string_view kCircleFields[] = {"id", "type",  "cx",       "cy",
-                                                             "r",  "color", "linetype", "penflag"};
-        static constexpr std::string_view kLineFields[] = {"id", "type",  "x1",       "y1",     "x2",
-                                                           "y2", "color", "linetype", "penflag"};
-        const bool circle = type == kCircleType;
-        const bool line = type == kLineType;
-        const std::string_view* names = circle ? kCircleFields : kLineFields;
-        const std::size_t count = circle ? std::size(kCircleFields) : std::size(kLineFields);
-        const std::size_t coordinates = circle ? 3 : 4;
-        const json::Field* found[std::size(kLineFields)] = {};
-        if (!MatchFields(v, path,
-                         circle ? "a circle (type 2)"
-                         : line ? "a line (type 1)"
-                                : "a figure",
-                         names, count, found)) {
-            return false;
+        // The fault of what ends is that of the field or item holding it.
+        if (fault != nullptr && mDepth > 1) {
+            FieldFault(mFrames[mDepth - 2], *fault);
         }
-        figure.type = type;
-        const json::Field* const idField = found[0];
-        if (idField == nullptr) {
-            return Missing(v, path, names[0]);
+    }
+
+    // The fault an object reports, or nullptr: its first field of no schema
+    // field, else the first of fields missing or wrong in the schema's order.
+    const Fault* Resolve(Frame& frame, uint32_t fields, uint32_t required) {
+        if (frame.unknown.Set()) {
+            return &frame.unknown;
         }
-        if (!NewId(idField->value, FieldOf(path, names[0]), mFigureIds, "figure", figure.id)) {
-            return false;
-        }
-        int ignoredType = 0;
-        if (found[1] == nullptr) {
-            return Missing(v, path, names[1]);
-        }
-        if (!Int(found[1]->value, FieldOf(path, names[1]), ignoredType)) {
-            return false;
-        }
-        for (std::size_t c = 0; c < coordinates; ++c) {
-            const json::Field* const field = found[2 + c];
-            if (field == nullptr) {
-                if (circle || line) {
-                    return Missing(v, path, names[2 + c]);
-                }
+        const Schema& schema = *frame.schema;
+        for (int f = 0; f < static_cast<int>(schema.fields.size()); ++f) {
+            if ((fields >> f & 1) == 0) {
                 continue;
             }
-            if (!Number(field->value, FieldOf(path, names[2 + c]), figure.v[c])) {
-                return false;
+            if ((required >> f & 1) != 0 && (frame.seen >> f & 1) == 0) {
+                frame.fault = OfObject("missing field \"" + std::string(schema.fields[f].name) + "\"");
+                return &frame.fault;
+            }
+            if (f == frame.faultField) {
+                return &frame.fault;
+            }
+            // Field 0 of these is an id, read as one.
+            const int id = schema.idOf != nullptr ? static_cast<int>(frame.values[0]) : 0;
+            if (f == 0 && schema.idOf != nullptr && (frame.seen & 1) != 0 && !NewId(frame.kind, id)) {
+                frame.fault = {frame.valueOffset[0], PathTo(mDepth - 1, true) + ".id",
+                               std::string("another ") + schema.idOf + " has the id " + std::to_string(id)};
+                return &frame.fault;
             }
         }
-        const std::size_t color = 2 + coordinates;
-        if (found[color] != nullptr && !Int(found[color]->value, FieldOf(path, names[color]), figure.color)) {
+        return nullptr;
+    }
+
+    // An id no other of its kind read so far has. A few figures of the
+    // segment being read are compared in turn, many are looked up.
+    bool NewId(Kind kind, int id) {
+        if (kind != Kind::Figure) {
+            return kind == Kind::Segment ? mDrawing.FindSegment(id) == nullptr : mDrawing.FindHole(id) == nullptr;
+        }
+        const std::vector<Figure>& figures = mSegment.figures;
+        if (mDrawing.FindFigure(id) != nullptr) {
             return false;
         }
-        if (found[color + 1] != nullptr &&
-            !Int(found[color + 1]->value, FieldOf(path, names[color + 1]), figure.linetype)) {
-            return false;
+        if (figures.size() < 16) {
+            return std::none_of(figures.begin(), figures.end(), [id](const Figure& f) { return f.id == id; });
         }
-        if (found[color + 2] != nullptr) {
-            int flag = 0;
-            if (!Int(found[color + 2]->value, FieldOf(path, names[color + 2]), flag)) {
-                return false;
+        if (mFigureIds.empty()) {
+            for (const Figure& figure : figures) {
+                mFigureIds.insert(figure.id);
             }
-            figure.penflag = flag;
         }
-        return true;
+        return mFigureIds.insert(id).second;
     }
 
-    // The two arguments of the segment's creation, as a result file keeps them.
-    bool ReadCreated(const Value& v, const Path& path, Segment& segment) {
-        std::vector<int> values;
-        const bool ok = ReadArray(v, path, [&](const Value& item, const Path& ip) {
-            int value = 0;
-            if (!Int(item, ip, value)) {
-                return false;
+    // The fields a figure takes depend on its type, so the type comes first.
+    const Fault* CloseFigure(Frame& frame) {
+        if ((frame.seen >> kType & 1) == 0) {
+            frame.fault = OfObject("missing field \"type\"");
+            return &frame.fault;
+        }
+        if (frame.faultField == kType) {
+            return &frame.fault;
+        }
+        Figure figure;
+        figure.type = static_cast<int>(frame.values[kType]);
+        const bool circle = figure.type == 2;
+        const bool line = figure.type == 1;
+        const uint32_t fields = circle ? Bits({kId, kType, kCx, kCy, kR, kColor, kLineType, kPenFlag})
+                                       : Bits({kId, kType, kX1, kY1, kX2, kY2, kColor, kLineType, kPenFlag});
+        // The first field, in the file's order, that the type does not take.
+        for (int f = kCx; f <= kY2; ++f) {
+            if ((frame.seen >> f & 1) != 0 && (fields >> f & 1) == 0 &&
+                (!frame.unknown.Set() || frame.position[f] < frame.unknownPosition)) {
+                frame.unknownPosition = frame.position[f];
+                const std::string name(frame.schema->fields[f].name);
+                frame.unknown = {frame.keyOffset[f], PathTo(mDepth - 1, true) + "." + name, "?"};
             }
-            values.push_back(value);
-            return true;
-        });
-        if (!ok) {
-            return false;
         }
-        if (values.size() != 2) {
-            return Fail(v.line, path, "two integers, the arguments the segment was created with");
+        if (frame.unknown.Set()) {
+            frame.unknown.message = std::string("not a field of ") + (circle ? "a circle (type 2)"
+                                                                      : line ? "a line (type 1)"
+                                                                             : "a figure");
+            return &frame.unknown;
         }
-        segment.created = std::make_pair(values[0], values[1]);
-        return true;
+        const uint32_t required = circle ? Bits({kId, kType, kCx, kCy, kR})
+                                  : line ? Bits({kId, kType, kX1, kY1, kX2, kY2})
+                                         : Bits({kId, kType});
+        if (const Fault* fault = Resolve(frame, fields, required)) {
+            return fault;
+        }
+        figure.id = static_cast<int>(frame.values[kId]);
+        std::copy_n(frame.values + (circle ? kCx : kX1), circle ? 3 : 4, figure.v);
+        figure.color = static_cast<int>(frame.values[kColor]);
+        figure.linetype = static_cast<int>(frame.values[kLineType]);
+        if ((frame.seen >> kPenFlag & 1) != 0) {
+            figure.penflag = static_cast<int>(frame.values[kPenFlag]);
+        }
+        mSegment.figures.push_back(figure);
+        return nullptr;
     }
 
-    // Segments, holes and their items are each a table of fields for
-    // ReadObject, with the checks of each field beside its name.
-    bool ReadSegment(const Value& v, const Path& path, Segment& segment) {
-        return ReadObject(
-            v, path, "a segment",
-            {{"id", true,
-              [&](const Value& c, const Path& p) { return NewId(c, p, mSegmentIds, "segment", segment.id); }},
-             {"layer", false, [&](const Value& c, const Path& p) { return Int(c, p, segment.layer); }},
-             {"attributes", false, [&](const Value& c, const Path& p) { return ReadAttributes(c, p, segment); }},
-             {"figures", false,
-              [&](const Value& c, const Path& p) { return ReadList(c, p, segment.figures, &Reader::ReadFigure); }},
-             {"fault", false,
-              [&](const Value& c, const Path& p) { return Fault(c, p, "figures", "nofigures", segment.fault); }},
-             {"created", false, [&](const Value& c, const Path& p) { return ReadCreated(c, p, segment); }}});
+    void AddHole() {
+        const std::size_t firstRef = mHoleRefs;
+        if (mDrawing.AddHole(std::move(mHole)) || mConflict != SIZE_MAX) {
+            return;
+        }
+        // The first segment of the hole that another hole holds or this one named before.
+        std::unordered_set<int> named;
+        for (std::size_t r = firstRef; r < mRefs.size() && mConflict == SIZE_MAX; ++r) {
+            if (mDrawing.FindHoleOfSegment(mRefs[r].segment) != nullptr || !named.insert(mRefs[r].segment).second) {
+                mConflict = r;
+            }
+        }
     }
-
-    bool ReadItem(const Value& v, const Path& path, HoleItem& item) {
-        return ReadObject(
-            v, path, "a machining item",
-            {{"code", true,
-              [&](const Value& c, const Path& p) {
-                  int64_t code = 0;
-                  if (!Integer(c, p, 0, UINT32_MAX, "a code from 0 to 4294967295", code)) {
-                      return false;
-                  }
-                  item.code = static_cast<uint32_t>(code);
-                  return true;
-              }},
-             {"diameter", true, [&](const Value& c, const Path& p) { return Number(c, p, item.diameter); }}});
-    }
-
-    bool ReadHole(const Value& v, const Path& path, Hole& hole) {
-        return ReadObject(
-            v, path, "a hole",
-            {{"id", true, [&](const Value& c, const Path& p) { return NewId(c, p, mHoleIds, "hole", hole.id); }},
-             {"status", false, [&](const Value& c, const Path& p) { return Int(c, p, hole.status); }},
-             {"segments", false,
-              [&](const Value& c, const Path& p) {
-                  hole.segments.reserve(c.items.size());
-                  return ReadArray(c, p, [&](const Value& item, const Path& ip) {
-                      int id = 0;
-                      if (!Id(item, ip, id)) {
-                          return false;
-                      }
-                      hole.segments.push_back(id);
-                      mSegmentRefs.push_back(
-                          {item.line, static_cast<uint32_t>(mHoleIndex), static_cast<uint32_t>(ip.index), id, hole.id});
-                      return true;
-                  });
-              }},
-             {"items", false,
-              [&](const Value& c, const Path& p) { return ReadList(c, p, hole.items, &Reader::ReadItem); }},
-             {"fault", false,
-              [&](const Value& c, const Path& p) { return Fault(c, p, "read", "segments", hole.fault); }}});
-    }
-
-    static constexpr int kLineType = 1;
-    static constexpr int kCircleType = 2;
 
     Drawing& mDrawing;
-    IdSet mSegmentIds;
-    IdSet mFigureIds;
-    IdSet mHoleIds;
-    std::vector<SegmentRef> mSegmentRefs;
-    std::size_t mHoleIndex = 0;
-    std::string mTopError;
-    std::string mSegmentsError;
-    std::string mHolesError;
+    Fault mDrawingFault;
+    // What is being read; each kind is read one at a time.
+    Segment mSegment;
+    int mCreated[3] = {};
+    Hole mHole;
+    std::unordered_set<int> mFigureIds; // of a segment of many figures
+    std::vector<SegmentRef> mRefs;
+    std::size_t mHoleRefs = 0;        // where the hole being read starts in mRefs
+    std::size_t mConflict = SIZE_MAX; // the first ref to a segment already in a hole
 };
 
 } // namespace
 
-std::optional<Drawing> ParseDrawing(std::string_view json, std::string& error) {
-    std::optional<Drawing> drawing(std::in_place);
-    Reader reader(*drawing);
-    if (!json::ParseTopLevel(json, reader, error)) {
-        return std::nullopt;
+std::optional<Drawing> ParseDrawing(const std::string& json, std::string& error) {
+    std::string_view text = json;
+    // A UTF-8 byte order mark is what some editors put first.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
     }
-    if (!reader.Finish()) {
-        error = std::move(reader.error);
+    std::optional<Drawing> drawing(std::in_place);
+    if (!Reader(text, *drawing).Read(error)) {
         return std::nullopt;
     }
     error.clear();

@@ -56,7 +56,7 @@ bool Drawable(const Figure& figure) {
         return false;
     }
     for (int i = 0; i < used; ++i) {
-        if (!std::isfinite(figure.v[i])) {
+        if (!(std::fabs(figure.v[i]) <= kMaxCoordinate)) {
             return false;
         }
     }
@@ -67,7 +67,7 @@ struct Bounds {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
 
     void Add(const Drawing& drawing) {
-        for (const Segment& segment : drawing.segments) {
+        for (const Segment& segment : drawing.Segments()) {
             for (const Figure& figure : segment.figures) {
                 if (!Drawable(figure)) {
                     continue;
@@ -118,10 +118,10 @@ class SvgWriter {
             mScale = maxHeightPx / height;
         }
         mPageWidth = width * mScale + 2 * kPadPx;
-        for (const Hole& hole : drawing.holes) {
+        for (const Hole& hole : drawing.Holes()) {
             mHoleSegments.insert(hole.segments.begin(), hole.segments.end());
         }
-        for (const Segment& segment : drawing.segments) {
+        for (const Segment& segment : drawing.Segments()) {
             if (mHoleSegments.count(segment.id) == 0) {
                 for (const Figure& figure : segment.figures) {
                     mUsedColors.insert(figure.color);
@@ -147,7 +147,7 @@ class SvgWriter {
         if (mBefore != nullptr) {
             // Opacity on the strokes themselves: some renderers fill shapes under a group opacity.
             out += "<g id=\"before\">\n";
-            for (const Segment& segment : mBefore->segments) {
+            for (const Segment& segment : mBefore->Segments()) {
                 for (const Figure& figure : segment.figures) {
                     out += Element(figure, kBeforeGrey, " stroke-opacity=\"0.22\"");
                 }
@@ -155,13 +155,13 @@ class SvgWriter {
             out += "</g>\n";
         }
         std::set<int> layers;
-        for (const Segment& segment : mDrawing.segments) {
+        for (const Segment& segment : mDrawing.Segments()) {
             layers.insert(segment.layer);
         }
         for (const int layer : layers) {
             out += "<g class=\"layer\" id=\"layer-" + std::to_string(layer) + "\" data-layer=\"" +
                    std::to_string(layer) + "\">\n";
-            for (const Segment& segment : mDrawing.segments) {
+            for (const Segment& segment : mDrawing.Segments()) {
                 if (segment.layer != layer) {
                     continue;
                 }
@@ -220,12 +220,12 @@ class SvgWriter {
 
     std::string Legend() const {
         size_t figures = 0;
-        for (const Segment& segment : mDrawing.segments) {
+        for (const Segment& segment : mDrawing.Segments()) {
             figures += segment.figures.size();
         }
         std::vector<std::string> rows;
-        rows.push_back(std::to_string(mDrawing.segments.size()) + " segments, " + std::to_string(figures) +
-                       " figures, " + std::to_string(mDrawing.holes.size()) + " holes");
+        rows.push_back(std::to_string(mDrawing.Segments().size()) + " segments, " + std::to_string(figures) +
+                       " figures, " + std::to_string(mDrawing.Holes().size()) + " holes");
         std::string out = "<g id=\"legend\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
         const double height = LegendHeight();
         out += "<rect x=\"6\" y=\"6\" width=\"230\" height=\"" + Num(height) +

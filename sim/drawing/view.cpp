@@ -8,7 +8,7 @@ bool Drawable(const Figure& figure) {
     }
     const int used = figure.type == 2 ? 3 : 4;
     for (int i = 0; i < used; ++i) {
-        if (!std::isfinite(figure.v[i])) {
+        if (!(std::fabs(figure.v[i]) <= kMaxCoordinate)) {
             return false;
         }
     }
@@ -17,7 +17,7 @@ bool Drawable(const Figure& figure) {
 
 Bounds BoundsOf(const Drawing& drawing) {
     Bounds bounds;
-    for (const Segment& segment : drawing.segments) {
+    for (const Segment& segment : drawing.Segments()) {
         for (const Figure& f : segment.figures) {
             if (!Drawable(f)) {
                 continue;
@@ -109,7 +109,7 @@ void View::ZoomAt(double cx, double cy, double factor) {
 
 std::set<int> HoleSegments(const Drawing& drawing) {
     std::set<int> segments;
-    for (const Hole& hole : drawing.holes) {
+    for (const Hole& hole : drawing.Holes()) {
         segments.insert(hole.segments.begin(), hole.segments.end());
     }
     return segments;
@@ -121,7 +121,7 @@ int SegmentNear(const Drawing& drawing, const View& view, double cx, double cy, 
     const double y = view.DrawingY(cy);
     double best = tolerancePx / view.scale;
     int found = 0;
-    for (const Segment& segment : drawing.segments) {
+    for (const Segment& segment : drawing.Segments()) {
         for (const Figure& f : segment.figures) {
             if (!Drawable(f)) {
                 continue;
@@ -147,7 +147,7 @@ std::string DescribeSegment(const Drawing& drawing, int segmentId, const Figure&
                                       "layer " + std::to_string(segment->layer),
                                       "colour " + std::to_string(figure.color),
                                       "line type " + std::to_string(figure.linetype)};
-    for (const Hole& hole : drawing.holes) {
+    for (const Hole& hole : drawing.Holes()) {
         if (std::find(hole.segments.begin(), hole.segments.end(), segmentId) != hole.segments.end()) {
             parts.push_back("hole " + std::to_string(hole.id));
         }

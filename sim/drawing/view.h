@@ -18,7 +18,8 @@ struct ViewArea {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// A line or circle with finite numbers (and a radius not below zero).
+// A line or circle within the drawing's bound (and a radius not below
+// zero): whatever the module computed, the picture's numbers stay finite.
 bool Drawable(const Figure& figure);
 
 struct Bounds {

@@ -204,7 +204,7 @@ bool Host::Pick(const std::string& what, const std::function<bool(const Segment&
                 std::string& error) {
     // Candidates first: the compare function may change the drawing under us.
     std::vector<std::pair<int, int>> candidates;
-    for (const Segment& segment : drawing.segments) {
+    for (const Segment& segment : drawing.Segments()) {
         for (const Figure& figure : segment.figures) {
             if (candidate(segment, figure)) {
                 candidates.emplace_back(segment.id, figure.id);
@@ -372,7 +372,7 @@ bool Host::CheckHoleRecords() {
 }
 
 int Host::NewId() {
-    mHighestIssuedId = std::max(drawing.NextSegmentId(), mHighestIssuedId + 1);
+    mHighestIssuedId = std::max(drawing.NextId(), mHighestIssuedId + 1);
     return mHighestIssuedId;
 }
 

@@ -25,7 +25,7 @@ int VekHolGetHoleId(ElementRef* element) {
             Violation(name, "element " + Pair(elementId, segmentId) + " is no selection entry handed out",
                       "a selection entry's two numbers swapped, {second number, segment number}");
         }
-        sim::Segment* owner = nullptr;
+        const sim::Segment* owner = nullptr;
         if (host.drawing.FindFigure(elementId, &owner) == nullptr || owner->id != segmentId) {
             return Traced(name, args, -1);
         }
@@ -143,7 +143,7 @@ int VekSgmCreateSegment(int a, int b) {
         sim::Segment segment;
         segment.id = host.NewId();
         segment.created = std::make_pair(a, b);
-        const int id = host.drawing.AddSegment(std::move(segment)).id;
+        const int id = host.drawing.AddSegment(std::move(segment))->id;
         return Traced(
             name, [&] { return std::to_string(a) + ", " + std::to_string(b); }, id);
     });
@@ -153,7 +153,7 @@ namespace {
 
 // What the two calls that add a figure share once each has found and
 // checked its place: segment (null if none) and index, named by `where`.
-int AddFigure(const char* name, int where, sim::Segment* segment, size_t index, const FigureRecord* record) {
+int AddFigure(const char* name, int where, const sim::Segment* segment, size_t index, const FigureRecord* record) {
     CheckFigureRecord(name, record);
     const auto args = [&] { return std::to_string(where) + ", " + FigureText(record); };
     if (segment == nullptr || record == nullptr) {
@@ -161,12 +161,10 @@ int AddFigure(const char* name, int where, sim::Segment* segment, size_t index, 
     }
     Host& host = CurrentHost();
     sim::Figure figure;
-    // NewId reads the drawing's index but never moves a segment: the reference stays good.
     figure.id = host.NewId();
     figure.type = record->type;
     std::copy(record->v, record->v + 4, figure.v);
-    segment->figures.insert(segment->figures.begin() + static_cast<std::ptrdiff_t>(index), figure);
-    host.drawing.NoteFigure(figure.id, segment->id);
+    host.drawing.AddFigure(segment->id, index, figure);
     return Traced(name, args, figure.id);
 }
 
@@ -176,7 +174,7 @@ int VekFigCreateFigure(int segmentId, FigureRecord* figure) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         CheckNotAfterSummary(name);
-        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         CheckModuleSegment(name, segmentId, segment);
         return AddFigure(name, segmentId, segment, segment != nullptr ? segment->figures.size() : 0, figure);
     });
@@ -186,7 +184,7 @@ int VekFigInsertFigure(int previousFigureId, FigureRecord* figure) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         CheckNotAfterSummary(name);
-        sim::Segment* segment = nullptr;
+        const sim::Segment* segment = nullptr;
         size_t previous = 0;
         const bool found = CurrentHost().drawing.FindFigure(previousFigureId, &segment, &previous) != nullptr;
         CheckModuleFigure(name, previousFigureId, found ? segment : nullptr);
@@ -198,8 +196,8 @@ int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
     const char* const name = __func__;
     return Guarded(name, [&] {
         CheckNotAfterSummary(name);
-        sim::Segment* owner = nullptr;
-        sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner);
+        const sim::Segment* owner = nullptr;
+        const sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner);
         CheckModuleFigure(name, figureId, figure != nullptr ? owner : nullptr);
         if (attribute == nullptr) {
             Violation(name, "pen record is null", "a LineAttribute");
@@ -216,9 +214,7 @@ int VekFigSetLineType2(int figureId, LineAttribute* attribute) {
         if (figure == nullptr) {
             return Traced(name, args, -1);
         }
-        figure->color = attribute->color;
-        figure->linetype = attribute->lineType;
-        figure->penflag = attribute->one;
+        CurrentHost().drawing.SetPen(figureId, attribute->color, attribute->lineType, attribute->one);
         return Traced(name, args, 0);
     });
 }
@@ -228,12 +224,12 @@ int VekSgmChangeLayer(int segmentId, int layer) {
     return Guarded(name, [&] {
         const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(layer); };
         CheckNotAfterSummary(name);
-        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         CheckModuleSegment(name, segmentId, segment);
         if (segment == nullptr) {
             return Traced(name, args, -1);
         }
-        segment->layer = layer;
+        CurrentHost().drawing.SetLayer(segmentId, layer);
         return Traced(name, args, 0);
     });
 }
@@ -249,7 +245,7 @@ int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
             return text + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
         };
         CheckNotAfterSummary(name);
-        sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+        const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
         CheckModuleSegment(name, segmentId, segment);
         if (value == nullptr) {
             Violation(name, "attribute record is null", "an AttributeValue of kind 2 with a text");
@@ -264,8 +260,8 @@ int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
             return Traced(name, args, -1);
         }
         const std::string_view text = value->text;
-        segment->attributes[number] = sim::IsAscii(text) ? std::string(text) : sim::Cp949ToUtf8(text);
-        segment->nullAttributes.erase(number);
+        CurrentHost().drawing.SetAttribute(segmentId, number,
+                                           sim::IsAscii(text) ? std::string(text) : sim::Cp949ToUtf8(text));
         return Traced(name, args, 0);
     });
 }
@@ -275,7 +271,7 @@ int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
     return Guarded(name, [&] {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(segmentId) + ", " + std::to_string(number); };
-        sim::Segment* segment = host.drawing.FindSegment(segmentId);
+        const sim::Segment* segment = host.drawing.FindSegment(segmentId);
         if (segment == nullptr) {
             Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
                       "a segment of the drawing (none is asked about once deleted)");
@@ -316,7 +312,7 @@ int VekElmGetType(int element) {
 int VekElmGetSegment(int element) {
     const char* const name = __func__;
     return Guarded(name, [&] {
-        sim::Segment* owner = nullptr;
+        const sim::Segment* owner = nullptr;
         CurrentHost().drawing.FindFigure(element, &owner);
         return Traced(
             name, [&] { return std::to_string(element); }, owner != nullptr ? owner->id : -1);
@@ -328,8 +324,7 @@ int VekSgmDeleteSegment(int segmentId) {
     return Guarded(name, [&] {
         Host& host = CurrentHost();
         const auto args = [&] { return std::to_string(segmentId); };
-        // Marks the slot only, and the holes forget the segment: a pass of
-        // deletes never moves the rest of the drawing.
+        // The hole forgets the segment too; nothing else of the drawing moves.
         if (!host.drawing.RemoveSegment(segmentId)) {
             Violation(name, "segment " + std::to_string(segmentId) + " does not exist",
                       "a segment of the drawing, deleted once");

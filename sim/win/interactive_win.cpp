@@ -259,7 +259,7 @@ void InteractiveWindow::AfterAction() {
 void InteractiveWindow::Confirm() {
     const size_t mark = mHost.output.size();
     const bool deleting = mHost.currentReady != mHost.registeredReady;
-    const size_t segmentsBefore = mHost.drawing.segments.size();
+    const size_t segmentsBefore = mHost.drawing.Segments().size();
     // The window stays enabled: the module's own dialogs must make
     // themselves modal over it, as they must in a CAD.
     BusyScope busy(*this);
@@ -271,7 +271,7 @@ void InteractiveWindow::Confirm() {
     }
     if (passRan && mHost.moduleFailure.empty()) {
         if (deleting) {
-            const size_t deleted = segmentsBefore - mHost.drawing.segments.size();
+            const size_t deleted = segmentsBefore - mHost.drawing.Segments().size();
             mMessage = std::to_string(deleted) + (deleted == 1 ? " segment deleted" : " segments deleted");
             mMessageFromModule = false;
         }

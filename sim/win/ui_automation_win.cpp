@@ -5,6 +5,7 @@
 #include "sim/host/script.h"
 #include "sim/host/ui_automation.h"
 #include "sim/host/ui_script.h"
+#include "sim/win/dialog_dump.h"
 #include "sim/win/own_dialog.h"
 #include "sim/win/real_input.h"
 #include "sim/win/screen_shot.h"
@@ -12,8 +13,6 @@
 #include "ui/dc_guards.h"
 
 #include <windows.h>
-
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -52,25 +51,6 @@ using Clock = std::chrono::steady_clock;
 // How long a dialog may take to appear, or to take in a command.
 constexpr auto kDialogWait = std::chrono::seconds(15);
 constexpr auto kPoll = std::chrono::milliseconds(5);
-
-std::string ClassOf(HWND window) {
-    wchar_t name[128] = {};
-    ::GetClassNameW(window, name, 128);
-    return Utf8FromWide(name);
-}
-
-std::string TextOf(HWND window) {
-    DWORD_PTR length = 0;
-    if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
-        return {};
-    }
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                          5000, &copied);
-    text.resize(static_cast<size_t>(copied));
-    return Utf8FromWide(text);
-}
 
 // ---- Which message the dialog's thread has taken from its queue ----
 //
@@ -170,7 +150,7 @@ class Automation {
 
   private:
     std::map<DWORD, HHOOK> mHooks;
-    std::map<HINSTANCE, std::vector<std::pair<int, std::vector<uint32_t>>>> mModuleBitmaps;
+    ModuleBitmaps mModuleBitmaps;
 
     // After a failed command the rest of the script cannot run: dialogs are
     // cancelled, so the host gets to its end and reports the failure instead
@@ -428,142 +408,7 @@ class Automation {
         return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
     }
 
-    static std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int& width, int& height) {
-        BITMAP info{};
-        if (::GetObjectW(bitmap, sizeof info, &info) == 0) {
-            return {};
-        }
-        width = info.bmWidth;
-        height = info.bmHeight;
-        BITMAPINFO format = TopDownDibInfo(width, height, 32);
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-        const WindowDc screen(nullptr);
-        if (::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS) !=
-            height) {
-            return {};
-        }
-        for (uint32_t& p : pixels) {
-            p &= 0x00FFFFFF;
-        }
-        pixels.push_back(static_cast<uint32_t>(width)); // the size takes part in the comparison
-        return pixels;
-    }
-
-    static BOOL CALLBACK CollectBitmapId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) noexcept {
-        if (IS_INTRESOURCE(name)) {
-            reinterpret_cast<std::vector<int>*>(param)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
-        }
-        return TRUE;
-    }
-
-    // Which bitmap resource of the dialog's module the image shows: its
-    // pixels are compared with each of the module's bitmaps. 0 for none.
-    int IdentifyImage(HINSTANCE module, HBITMAP image) {
-        auto found = mModuleBitmaps.find(module);
-        if (found == mModuleBitmaps.end()) {
-            std::vector<int> ids;
-            const LPCWSTR bitmapType = MAKEINTRESOURCEW(2);
-            ::EnumResourceNamesW(module, bitmapType, CollectBitmapId, reinterpret_cast<LONG_PTR>(&ids));
-            std::vector<std::pair<int, std::vector<uint32_t>>> bitmaps;
-            for (int id : ids) {
-                HBITMAP loaded = ::LoadBitmapW(module, MAKEINTRESOURCEW(id));
-                if (loaded != nullptr) {
-                    int w = 0;
-                    int h = 0;
-                    bitmaps.emplace_back(id, PixelsOf(loaded, w, h));
-                    ::DeleteObject(loaded);
-                }
-            }
-            found = mModuleBitmaps.emplace(module, std::move(bitmaps)).first;
-        }
-        int w = 0;
-        int h = 0;
-        const std::vector<uint32_t> pixels = PixelsOf(image, w, h);
-        if (pixels.empty()) {
-            return 0;
-        }
-        for (const auto& [id, known] : found->second) {
-            if (known == pixels) {
-                return id;
-            }
-        }
-        return 0;
-    }
-
-    std::string Dump(HWND dialog) {
-        using Json = nlohmann::ordered_json;
-        const auto rectJson = [](const RECT& r) { return Json::array({r.left, r.top, r.right, r.bottom}); };
-        const auto windowRect = [&](HWND window) {
-            RECT r{};
-            ::GetWindowRect(window, &r);
-            return rectJson(r);
-        };
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
-        const auto module = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
-
-        // The window tree around the dialog, as another program would see it.
-        HWND owner = ::GetWindow(dialog, GW_OWNER);
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        ::GetMonitorInfoW(::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
-        const auto handleJson = [](HWND window) { return reinterpret_cast<uintptr_t>(window); };
-        Json out = {{"class", ClassOf(dialog)},
-                    {"title", TextOf(dialog)},
-                    {"rect", windowRect(dialog)},
-                    {"handle", handleJson(dialog)},
-                    {"enabled", ::IsWindowEnabled(dialog) != FALSE},
-                    {"foreground", ::GetForegroundWindow() == dialog},
-                    {"owner", handleJson(owner)},
-                    {"ownerTitle", owner != nullptr ? TextOf(owner) : ""},
-                    {"ownerEnabled", owner != nullptr && ::IsWindowEnabled(owner)},
-                    {"ownerRect", owner != nullptr ? windowRect(owner) : Json()},
-                    {"workArea", rectJson(monitor.rcWork)},
-                    {"controls", Json::array()}};
-        for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-            const std::string cls = ClassOf(child);
-            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
-            Json checked;
-            const LONG buttonType = style & BS_TYPEMASK;
-            if (::lstrcmpiA(cls.c_str(), "Button") == 0 &&
-                (buttonType == BS_CHECKBOX || buttonType == BS_AUTOCHECKBOX || buttonType == BS_3STATE ||
-                 buttonType == BS_AUTO3STATE || buttonType == BS_RADIOBUTTON || buttonType == BS_AUTORADIOBUTTON)) {
-                DWORD_PTR state = 0;
-                ::SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
-                checked = state == BST_CHECKED;
-            }
-            Json image;
-            if (::lstrcmpiA(cls.c_str(), "Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) {
-                DWORD_PTR handle = 0;
-                ::SendMessageTimeoutW(child, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, 5000, &handle);
-                if (handle != 0) {
-                    image = IdentifyImage(module, reinterpret_cast<HBITMAP>(handle));
-                }
-            }
-            Json selection;
-            if (::lstrcmpiA(cls.c_str(), "Edit") == 0) {
-                DWORD start = 0;
-                DWORD end = 0;
-                ::SendMessageTimeoutW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                                      reinterpret_cast<LPARAM>(&end), SMTO_ABORTIFHUNG, 5000, nullptr);
-                selection = Json::array({start, end});
-            }
-            out["controls"].push_back({{"id", ::GetDlgCtrlID(child)},
-                                       {"class", cls},
-                                       {"text", TextOf(child)},
-                                       {"enabled", ::IsWindowEnabled(child) != FALSE},
-                                       {"visible", ::IsWindowVisible(child) != FALSE},
-                                       {"checked", checked},
-                                       {"image", image},
-                                       {"focused", info.hwndFocus == child},
-                                       {"selection", selection},
-                                       {"style", static_cast<unsigned long>(style)},
-                                       {"rect", windowRect(child)}});
-        }
-        // A text that is no valid UTF-8 would make the dump fail: replaced, shown.
-        return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    }
+    std::string Dump(HWND dialog) { return DumpDialog(dialog, mModuleBitmaps); }
 
     bool Shot(HWND dialog, const UiCommand& command) {
         // Wine copies a window's pixels to the screen when its thread idles;

@@ -178,7 +178,7 @@ class Painter {
         }
         // The selection glows under the figures.
         ::SelectObject(dc, pens.Get(kHighlight, 0, 6));
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             for (const Figure& f : segment.figures) {
                 if (selected.count(f.id) != 0 && Drawable(f)) {
                     DrawFigure(dc, f, area, true);
@@ -186,12 +186,12 @@ class Painter {
             }
         }
         std::set<int> layers;
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             layers.insert(segment.layer);
         }
         const COLORREF holeColor = Blend(kHoleGrey, kBackground, 0.6);
         for (const int layer : layers) {
-            for (const Segment& segment : mState.host.drawing.segments) {
+            for (const Segment& segment : mState.host.drawing.Segments()) {
                 if (segment.layer != layer) {
                     continue;
                 }
@@ -260,7 +260,7 @@ class Painter {
         const std::set<int> holeSegments = HoleSegments();
         std::map<int, std::pair<size_t, std::set<int>>> layers;
         bool holeGeometry = false;
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             auto& [count, colors] = layers[segment.layer];
             count += segment.figures.size();
             for (const Figure& f : segment.figures) {
@@ -324,7 +324,7 @@ class Painter {
         int y = status.top + Px(4);
 
         size_t figures = 0;
-        for (const Segment& segment : mState.host.drawing.segments) {
+        for (const Segment& segment : mState.host.drawing.Segments()) {
             figures += segment.figures.size();
         }
         ::SelectObject(dc, mState.boldFont);
@@ -340,8 +340,8 @@ class Painter {
                                                                  : "message: " + OneLine(mState.message),
              RECT{left, y, split, y + statusRow}, kText);
         Text(dc,
-             std::to_string(mState.host.drawing.segments.size()) + " segments, " + std::to_string(figures) +
-                 " figures, " + std::to_string(mState.host.drawing.holes.size()) + " holes, " +
+             std::to_string(mState.host.drawing.Segments().size()) + " segments, " + std::to_string(figures) +
+                 " figures, " + std::to_string(mState.host.drawing.Holes().size()) + " holes, " +
                  std::to_string(mState.host.selection.size()) + " selected",
              RECT{split, y, right, y + statusRow}, kText, DT_RIGHT);
         y += statusRow;

@@ -87,8 +87,9 @@ class FigureTest : public testing::Test {
 
     std::vector<const sim::Segment*> NewSegments() const {
         std::vector<const sim::Segment*> added;
-        for (size_t i = host.loaded.segments.size(); i < host.drawing.segments.size(); ++i) {
-            added.push_back(&host.drawing.segments[i]);
+        const auto& segments = host.drawing.Segments();
+        for (auto at = std::next(segments.begin(), host.loaded.Segments().size()); at != segments.end(); ++at) {
+            added.push_back(&*at);
         }
         return added;
     }

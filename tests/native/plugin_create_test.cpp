@@ -117,7 +117,7 @@ class CreateCommandTest : public testing::Test {
         }));
     }
 
-    size_t Added() const { return host.drawing.segments.size() - host.loaded.segments.size(); }
+    size_t Added() const { return host.drawing.Segments().size() - host.loaded.Segments().size(); }
 
     // Ready, then the host's confirmation: event 7 and, when it returned 0, event 0.
     int Confirm() {
@@ -186,7 +186,7 @@ TEST_F(CreateCommandTest, OkSavesTheDialogValuesReloadsThemAndDraws) {
     EXPECT_EQ(PlugInSettings.mIsCheck2, 0);
     EXPECT_EQ(messages, std::vector<std::string>{Summary(1, 0)});
     ASSERT_EQ(Added(), 2u);
-    EXPECT_EQ(host.drawing.segments[host.loaded.segments.size()].layer, 777);
+    EXPECT_EQ(std::next(host.drawing.Segments().begin(), host.loaded.Segments().size())->layer, 777);
 }
 
 TEST_F(CreateCommandTest, OkWithAModeOutsideTheDeleteModesCreates) {
@@ -337,8 +337,9 @@ TEST_F(CreateCommandTest, TheSummaryCountsEveryDrawnFigure) {
     ASSERT_EQ(Added(), 5u);
     int bolts = 0;
     int plugs = 0;
-    for (size_t i = host.loaded.segments.size(); i < host.drawing.segments.size(); ++i) {
-        const sim::Segment& segment = host.drawing.segments[i];
+    const auto& segments = host.drawing.Segments();
+    for (auto at = std::next(segments.begin(), host.loaded.Segments().size()); at != segments.end(); ++at) {
+        const sim::Segment& segment = *at;
         EXPECT_EQ(segment.layer, 910);
         bolts += segment.attributes.count(8888) != 0 && segment.attributes.at(8888) == "HexBolt1";
         plugs += segment.attributes.count(8889) != 0 && segment.attributes.at(8889) == "HexBolt2";

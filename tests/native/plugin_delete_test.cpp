@@ -64,7 +64,7 @@ class DeleteCommandTest : public testing::Test {
 
     std::set<int> SegmentIds() const {
         std::set<int> ids;
-        for (const sim::Segment& segment : host.drawing.segments) {
+        for (const sim::Segment& segment : host.drawing.Segments()) {
             ids.insert(segment.id);
         }
         return ids;
@@ -230,7 +230,7 @@ class DeleteModeTest : public DeleteCommandTest, public testing::WithParamInterf
 TEST_P(DeleteModeTest, DeletesOnlySegmentsCarryingTheModesTag) {
     GetParam().ready();
     const std::set<int> before = SegmentIds();
-    for (const sim::Segment& segment : host.loaded.segments) {
+    for (const sim::Segment& segment : host.loaded.Segments()) {
         for (const sim::Figure& figure : segment.figures) {
             Pick(segment.id, figure.id);
         }
@@ -267,7 +267,7 @@ TEST_P(PickAndDeleteTest, ThePickCatchesOnlyTheModesFiguresAndTheyGo) {
     ASSERT_TRUE(host.RunScript("pick all", error)) << error;
     EXPECT_EQ(host.execute(kVekEventProcess), kVekHandled);
     std::set<int> remaining;
-    for (const sim::Segment& segment : host.loaded.segments) {
+    for (const sim::Segment& segment : host.loaded.Segments()) {
         if (GetParam().deleted.count(segment.id) == 0) {
             remaining.insert(segment.id);
         }
@@ -321,7 +321,7 @@ TEST_P(SelectionListTest, DeletesEachTaggedSegmentOnceAndNeverAsksAboutADeletedO
     for (const auto& [segment, count] : deletes) {
         EXPECT_EQ(count, 1) << "segment " << segment;
     }
-    EXPECT_EQ(SegmentIds().size(), host.loaded.segments.size() - c.deleted.size());
+    EXPECT_EQ(SegmentIds().size(), host.loaded.Segments().size() - c.deleted.size());
     for (const int id : c.deleted) {
         EXPECT_EQ(SegmentIds().count(id), 0u) << id;
     }

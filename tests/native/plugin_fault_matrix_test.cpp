@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "sim/drawing/drawing.h"
 #include "sim/host/host.h"
+#include "tests/native/sim_drawing_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,23 @@ std::string Summary(int bolts, int plugs) {
 
 int HoleSegmentId(int index) { return 100 + 10 * index; }
 
+// The drawing with the hole at index, or a segment's fault, changed.
+sim::Drawing RebuiltHole(const sim::Drawing& drawing, int index, const std::function<void(sim::Hole&)>& edit) {
+    return sim_drawing_fixtures::Rebuilt(drawing, {}, [&](sim::Hole& hole) {
+        if (hole.id == index + 1) {
+            edit(hole);
+        }
+    });
+}
+
+sim::Drawing WithSegmentFault(const sim::Drawing& drawing, int id, const char* fault) {
+    return sim_drawing_fixtures::Rebuilt(drawing, [&](sim::Segment& segment) {
+        if (segment.id == id) {
+            segment.fault = fault;
+        }
+    });
+}
+
 // Holes 1..4 in a row, each one segment with its circle and a bolt and a
 // plug item; beside them a segment of no hole and two symbols of an
 // earlier run.
@@ -68,12 +86,12 @@ sim::Drawing MakeDrawing() {
         circle.v[0] = kSpacing * i;
         circle.v[2] = 5;
         segment.figures = {circle};
-        drawing.segments.push_back(segment);
+        drawing.AddSegment(segment);
         sim::Hole hole;
         hole.id = i + 1;
         hole.segments = {segment.id};
         hole.items = {{401, 10.0}, {451, 12.0}};
-        drawing.holes.push_back(hole);
+        drawing.AddHole(hole);
     }
     auto lineSegment = [&](int id, int number, const char* tag) {
         sim::Segment segment;
@@ -88,7 +106,7 @@ sim::Drawing MakeDrawing() {
         line.v[2] = 1010;
         line.v[3] = 10;
         segment.figures = {line};
-        drawing.segments.push_back(segment);
+        drawing.AddSegment(segment);
     };
     lineSegment(900, 0, nullptr);
     lineSegment(910, 8888, "HexBolt1");
@@ -198,7 +216,7 @@ class FaultMatrixTest : public testing::Test {
 
     // Startup, the hole pick over the whole drawing, OK in the dialog, the pass.
     void RunCreate() {
-        if (host.drawing.segments.empty()) {
+        if (host.drawing.Segments().empty()) {
             UseDrawing(original);
         }
         ASSERT_EQ(host.LoadModule(Startup), 0);
@@ -218,11 +236,11 @@ class FaultMatrixTest : public testing::Test {
 
     std::vector<const sim::Segment*> NewSegments() const {
         std::set<int> old;
-        for (const sim::Segment& segment : original.segments) {
+        for (const sim::Segment& segment : original.Segments()) {
             old.insert(segment.id);
         }
         std::vector<const sim::Segment*> added;
-        for (const sim::Segment& segment : host.drawing.segments) {
+        for (const sim::Segment& segment : host.drawing.Segments()) {
             if (old.count(segment.id) == 0) {
                 added.push_back(&segment);
             }
@@ -231,7 +249,7 @@ class FaultMatrixTest : public testing::Test {
     }
 
     void ExpectOriginalUntouched() const {
-        for (const sim::Segment& segment : original.segments) {
+        for (const sim::Segment& segment : original.Segments()) {
             const sim::Segment* now = host.drawing.FindSegment(segment.id);
             ASSERT_NE(now, nullptr) << "segment " << segment.id << " is gone";
             EXPECT_TRUE(SameSegment(*now, segment)) << "segment " << segment.id << " changed";
@@ -300,11 +318,11 @@ class FaultMatrixTest : public testing::Test {
         std::string error;
         ASSERT_TRUE(host.RunScript("start; pick all; confirm; pick all; event 0", error)) << error;
         std::vector<int> left;
-        for (const sim::Segment& segment : host.drawing.segments) {
+        for (const sim::Segment& segment : host.drawing.Segments()) {
             left.push_back(segment.id);
         }
         std::vector<int> untagged;
-        for (const sim::Segment& segment : original.segments) {
+        for (const sim::Segment& segment : original.Segments()) {
             if (segment.attributes.empty()) {
                 untagged.push_back(segment.id);
                 const sim::Segment* now = host.drawing.FindSegment(segment.id);
@@ -329,12 +347,13 @@ struct HostFault {
 };
 
 const HostFault kHostFaults[] = {
-    {"hole_read_fails", [](sim::Drawing& d, int i) { d.holes[i].fault = "read"; }},
-    {"hole_segments_fail", [](sim::Drawing& d, int i) { d.holes[i].fault = "segments"; }},
-    {"segment_figures_fail", [](sim::Drawing& d, int i) { d.FindSegment(HoleSegmentId(i))->fault = "figures"; }},
+    {"hole_read_fails", [](sim::Drawing& d, int i) { d = RebuiltHole(d, i, [](sim::Hole& h) { h.fault = "read"; }); }},
+    {"hole_segments_fail",
+     [](sim::Drawing& d, int i) { d = RebuiltHole(d, i, [](sim::Hole& h) { h.fault = "segments"; }); }},
+    {"segment_figures_fail", [](sim::Drawing& d, int i) { d = WithSegmentFault(d, HoleSegmentId(i), "figures"); }},
     {"segment_reports_no_figures",
-     [](sim::Drawing& d, int i) { d.FindSegment(HoleSegmentId(i))->fault = "nofigures"; }},
-    {"hole_status_not_zero", [](sim::Drawing& d, int i) { d.holes[i].status = 1; }},
+     [](sim::Drawing& d, int i) { d = WithSegmentFault(d, HoleSegmentId(i), "nofigures"); }},
+    {"hole_status_not_zero", [](sim::Drawing& d, int i) { d = RebuiltHole(d, i, [](sim::Hole& h) { h.status = 1; }); }},
 };
 
 class HostFaultTest : public FaultMatrixTest, public testing::WithParamInterface<std::tuple<int, int>> {};
@@ -394,9 +413,9 @@ TEST_P(TwoSegmentHoleTest, AFigureQueryFailureAnywhereLosesTheHoleAnEmptySegment
     line.v[0] = kSpacing - 6;
     line.v[2] = kSpacing + 6;
     lines.figures = {line};
-    drawing.segments.push_back(lines);
-    drawing.holes[1].segments.push_back(500);
-    drawing.FindSegment(c.onFirst ? HoleSegmentId(1) : 500)->fault = c.fault;
+    drawing.AddSegment(lines);
+    drawing = RebuiltHole(drawing, 1, [](sim::Hole& h) { h.segments.push_back(500); });
+    drawing = WithSegmentFault(drawing, c.onFirst ? HoleSegmentId(1) : 500, c.fault);
     UseDrawing(drawing);
     RunCreate();
     ExpectDrawn(c.drawn ? Expected{} : DrawnAt(AllHolesBut(1)));

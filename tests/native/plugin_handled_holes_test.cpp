@@ -20,7 +20,7 @@ TEST(PluginHandledHoles, EachHoleIsNewExactlyOnce) {
     for (int hole = 1000; hole < 9000; ++hole) {
         ASSERT_TRUE(holes.Insert(hole)) << hole;
     }
-    EXPECT_FALSE(holes.Insert(200000)) << "far when it came, inside the near table now";
+    EXPECT_FALSE(holes.Insert(200000)) << "far when it came";
     EXPECT_TRUE(holes.Insert(200001));
     EXPECT_FALSE(holes.Insert(200001));
     EXPECT_FALSE(holes.Insert(8999));

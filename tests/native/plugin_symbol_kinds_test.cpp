@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -157,7 +158,7 @@ class ThirdKindTest : public testing::Test {
     // The tag of every segment the module added, in drawing order.
     std::vector<int> AddedTags() const {
         std::vector<int> tags;
-        for (const sim::Segment& segment : host.drawing.segments) {
+        for (const sim::Segment& segment : host.drawing.Segments()) {
             if (host.loaded.FindSegment(segment.id) == nullptr) {
                 tags.push_back(segment.attributes.empty() ? 0 : segment.attributes.begin()->first);
             }
@@ -167,7 +168,7 @@ class ThirdKindTest : public testing::Test {
 
     std::vector<int> SurvivingOriginals() const {
         std::vector<int> ids;
-        for (const sim::Segment& segment : host.loaded.segments) {
+        for (const sim::Segment& segment : host.loaded.Segments()) {
             if (host.drawing.FindSegment(segment.id) != nullptr) {
                 ids.push_back(segment.id);
             }
@@ -181,7 +182,7 @@ TEST_F(ThirdKindTest, TheCreateCommandDrawsAndCountsItAfterTheShippedKinds) {
     EXPECT_EQ(gMarkTableLoads, 1);
     // Bolt hexagon and head, plug hexagon, then the mark on the plug item.
     EXPECT_EQ(AddedTags(), (std::vector<int>{8888, 8888, 8889, 8890}));
-    const sim::Segment& mark = host.drawing.segments.back();
+    const sim::Segment& mark = host.drawing.Segments().back();
     EXPECT_EQ(mark.attributes, (std::map<int, std::string>{{8890, "CentreMark"}}));
     EXPECT_EQ(mark.layer, 910);
     ASSERT_EQ(mark.figures.size(), 2u);
@@ -229,8 +230,8 @@ TEST_F(ThirdKindTest, TheDeleteAllButtonTakesItWithTheShippedKinds) {
 
 TEST_F(ThirdKindTest, AModeThatNamesItDeletesItAlone) {
     Run("start; pick all; confirm");
-    const int markLine = host.drawing.segments.back().figures[0].id;
-    const int plugLine = host.drawing.segments[host.drawing.segments.size() - 2].figures[0].id;
+    const int markLine = host.drawing.Segments().back().figures[0].id;
+    const int plugLine = std::prev(host.drawing.Segments().end(), 2)->figures[0].id;
     EXPECT_EQ(CompareMarks(markLine), 1);
     EXPECT_EQ(CompareMarks(plugLine), 0);
     EXPECT_EQ(CompareScrew(markLine), 0) << "the shipped modes keep to their kinds";

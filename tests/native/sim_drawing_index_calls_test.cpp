@@ -1,6 +1,5 @@
 // The drawing's id lookups through the host's calls: inserts, deletes and
-// random edits answered like a scan, and passes that never read the whole
-// drawing again.
+// random edits answered like a scan of the same items.
 #include "host/VekLib.h"
 #include "sim/drawing/drawing.h"
 #include "sim/host/host.h"
@@ -81,18 +80,16 @@ TEST_F(SimDrawingIndexCalls, HoleIdsOfPickedElementsFollowDeletes) {
     EXPECT_EQ(VekSgmDeleteSegment(2), -1) << "deleted twice";
 }
 
-// What the create and delete commands ask of the host, hole by hole: the
-// lookups never read the whole drawing again once they have read it once.
-TEST_F(SimDrawingIndexCalls, PassesOfHostCallsNeverReadTheWholeDrawingAgain) {
+// What the create and delete commands ask of the host, hole by hole.
+TEST_F(SimDrawingIndexCalls, PassesOfHostCallsFindWhatTheyDrewAndForgetWhatTheyDeleted) {
     constexpr int kHoles = 300;
     sim::Drawing drawing;
     for (int h = 0; h < kHoles; ++h) {
         const int segment = 10 * h + 1;
-        drawing.segments.push_back(MakeSegment(segment, {segment + 1, segment + 2}, h));
-        drawing.holes.push_back(MakeHole(h + 1, {segment}));
+        drawing.AddSegment(MakeSegment(segment, {segment + 1, segment + 2}, h));
+        drawing.AddHole(MakeHole(h + 1, {segment}));
     }
     host.drawing = drawing;
-    EXPECT_EQ(host.drawing.FullIndexPasses(), 0);
 
     FigureRecord line = Line();
     LineAttribute pen{};
@@ -120,7 +117,11 @@ TEST_F(SimDrawingIndexCalls, PassesOfHostCallsNeverReadTheWholeDrawingAgain) {
         ASSERT_EQ(VekSgmSetAttribute(segment, 8888, &tag), 0);
         created.push_back(segment);
     }
-    EXPECT_EQ(host.drawing.FullIndexPasses(), 2) << "one over the segments, one over the holes, at the first lookups";
+    for (const int segment : created) {
+        ASSERT_EQ(LayerOf(host.drawing.FindSegment(segment)), 7);
+        ASSERT_EQ(host.drawing.FindSegment(segment)->figures.size(), 6u);
+        ASSERT_EQ(VekElmGetSegment(segment + 6), segment) << "the last figure drawn into it";
+    }
 
     // The delete pass, with the lookups of what is gone already that a
     // selection holding several entries per segment makes.
@@ -140,13 +141,9 @@ TEST_F(SimDrawingIndexCalls, PassesOfHostCallsNeverReadTheWholeDrawingAgain) {
         ElementRef neighbour{10 * h + 12, 10 * h + 11};
         EXPECT_EQ(VekHolGetHoleId(&neighbour), h + 1 < kHoles ? h + 2 : -1);
     }
-    EXPECT_EQ(host.drawing.FullIndexPasses(), 2);
-
-    // Reading the list closes the gaps: the slots move, so the next lookup reads it all once.
-    EXPECT_EQ(host.drawing.segments.size(), static_cast<size_t>(kHoles - (kHoles + 6) / 7));
+    EXPECT_EQ(host.drawing.Segments().size(), static_cast<size_t>(kHoles - (kHoles + 6) / 7));
     EXPECT_EQ(LayerOf(host.drawing.FindSegment(11)), 1);
     EXPECT_EQ(LayerOf(host.drawing.FindSegment(21)), 2);
-    EXPECT_EQ(host.drawing.FullIndexPasses(), 3);
 }
 
 TEST_F(SimDrawingIndexCalls, IdsAreNeverGivenOutAgain) {
@@ -160,15 +157,15 @@ TEST_F(SimDrawingIndexCalls, IdsAreNeverGivenOutAgain) {
     EXPECT_EQ(VekSgmDeleteSegment(first), 0);
     const int second = VekSgmCreateSegment(0, 0);
     EXPECT_GT(second, figure);
-    // A segment put in from outside with a high id moves the next id above it.
-    host.drawing.segments.push_back(MakeSegment(500, {600}));
+    // A segment put in with a high id moves the next id above it.
+    host.drawing.AddSegment(MakeSegment(500, {600}));
     EXPECT_EQ(VekSgmCreateSegment(0, 0), 601);
-    host.drawing.segments.clear();
-    EXPECT_EQ(VekSgmCreateSegment(0, 0), 602) << "nor after the list was emptied";
+    EXPECT_TRUE(host.drawing.RemoveSegment(500));
+    EXPECT_EQ(VekSgmCreateSegment(0, 0), 602) << "nor after it was deleted";
 }
 
-// Random edits of every kind, checked after each one against a plain list
-// that gets the same edits and is searched from the front.
+// Random edits of every kind, checked after each one against plain lists
+// that get the same edits and are searched from the front.
 TEST_F(SimDrawingIndexCalls, RandomEditsAnswerLikeAScanOfTheSameItems) {
     std::vector<sim::Segment> model = {MakeSegment(1, {11, 12}, 100), MakeSegment(2, {21}, 200),
                                        MakeSegment(3, {31, 32}, 300)};
@@ -187,7 +184,7 @@ TEST_F(SimDrawingIndexCalls, RandomEditsAnswerLikeAScanOfTheSameItems) {
             const int id = VekSgmCreateSegment(0, 0);
             ASSERT_GT(id, highest);
             highest = id;
-            host.drawing.FindSegment(id)->layer = ++nextTag;
+            ASSERT_TRUE(host.drawing.SetLayer(id, ++nextTag));
             model.push_back(MakeSegment(id, {}, nextTag));
             break;
         }
@@ -240,36 +237,37 @@ TEST_F(SimDrawingIndexCalls, RandomEditsAnswerLikeAScanOfTheSameItems) {
             }
             break;
         }
-        case 6: {
-            // From outside: a new segment, sometimes with an id already held.
-            const int id = pick(4) == 0 && !model.empty() ? model[pick(static_cast<int>(model.size()))].id : ++highest;
-            sim::Segment segment = MakeSegment(id, {}, ++nextTag);
-            host.drawing.segments.push_back(segment);
-            model.push_back(segment);
-            break;
-        }
+        case 6:
         case 7: {
-            if (model.empty()) {
-                break;
-            }
-            const int at = pick(static_cast<int>(model.size()));
-            if (pick(2) == 0) {
-                host.drawing.segments.erase(host.drawing.segments.begin() + at);
-                model.erase(model.begin() + at);
-            } else {
-                host.drawing.segments[at].id = ++highest;
-                model[at].id = highest;
+            // A new segment, sometimes with an id or a figure id already held: refused whole.
+            const bool repeat = pick(4) == 0 && !model.empty();
+            const int id = repeat && pick(2) == 0 ? model[pick(static_cast<int>(model.size()))].id : highest + 1;
+            const int figure = repeat ? anyId() : highest + 2;
+            const bool held = std::any_of(model.begin(), model.end(), [&](const sim::Segment& s) {
+                return s.id == id || std::any_of(s.figures.begin(), s.figures.end(),
+                                                 [&](const sim::Figure& f) { return f.id == figure; });
+            });
+            sim::Segment segment = MakeSegment(id, {figure}, ++nextTag);
+            ASSERT_EQ(host.drawing.AddSegment(segment) != nullptr, !held);
+            if (!held) {
+                model.push_back(segment);
+                highest = std::max({highest, id, figure});
             }
             break;
         }
         case 8: {
-            if (model.empty()) {
-                break;
+            // A new hole over segments that may be in a hole already, or none.
+            sim::Hole hole = MakeHole(static_cast<int>(holes.size()) + 1, {anyId(), anyId()});
+            const bool taken =
+                hole.segments[0] == hole.segments[1] ||
+                std::any_of(holes.begin(), holes.end(), [&](const sim::Hole& h) {
+                    return std::find_first_of(h.segments.begin(), h.segments.end(), hole.segments.begin(),
+                                              hole.segments.end()) != h.segments.end();
+                });
+            ASSERT_EQ(host.drawing.AddHole(hole), !taken);
+            if (!taken) {
+                holes.push_back(hole);
             }
-            const int segmentId = model[pick(static_cast<int>(model.size()))].id;
-            const size_t hole = static_cast<size_t>(pick(2));
-            host.drawing.holes[hole].segments.push_back(segmentId);
-            holes[hole].segments.push_back(segmentId);
             break;
         }
         }
@@ -295,11 +293,12 @@ TEST_F(SimDrawingIndexCalls, RandomEditsAnswerLikeAScanOfTheSameItems) {
             }
             ASSERT_EQ(HoleIdOf(host.drawing.FindHoleOfSegment(id)), holeId) << id;
         }
-        ASSERT_GT(host.drawing.NextSegmentId(), highest);
+        ASSERT_GT(host.drawing.NextId(), highest);
     }
-    EXPECT_EQ(host.drawing.segments.size(), model.size());
+    EXPECT_EQ(host.drawing.Segments().size(), model.size());
+    ASSERT_EQ(host.drawing.Holes().size(), holes.size());
     for (size_t h = 0; h < holes.size(); ++h) {
-        EXPECT_EQ(host.drawing.holes[h].segments, holes[h].segments) << h;
+        EXPECT_EQ(host.drawing.Holes()[h].segments, holes[h].segments) << h;
     }
 }
 

@@ -1,5 +1,5 @@
-// The drawing's id lookups against what a scan of the same items finds,
-// through the host's own edits and through edits from outside.
+// The drawing's id lookups through its own edits, which keep them current
+// and refuse what would give an id twice.
 #include "host/VekLib.h"
 #include "sim/drawing/drawing.h"
 #include "sim/host/host.h"
@@ -15,6 +15,12 @@
 namespace {
 
 using namespace sim_drawing_fixtures;
+
+sim::Figure FigureWithId(int id) {
+    sim::Figure figure;
+    figure.id = id;
+    return figure;
+}
 
 TEST(SimDrawingIndex, FindsEverySegmentFigureAndHoleOfALoadedDrawing) {
     sim::Drawing drawing = SmallDrawing();
@@ -39,12 +45,11 @@ TEST(SimDrawingIndex, FindsEverySegmentFigureAndHoleOfALoadedDrawing) {
     EXPECT_EQ(HoleIdOf(view.FindHole(2)), 2);
 }
 
-TEST(SimDrawingIndex, SegmentsAppendedByTheHostOrFromOutsideAreFound) {
+TEST(SimDrawingIndex, SegmentsAppendedAreFound) {
     sim::Drawing drawing = SmallDrawing();
-    ASSERT_NE(drawing.FindSegment(1), nullptr) << "index built before the appends";
-    drawing.AddSegment(MakeSegment(40, {41}, 400));
-    drawing.segments.push_back(MakeSegment(50, {51}, 500));
-    drawing.segments.emplace_back(MakeSegment(60, {61}, 600));
+    for (const int id : {40, 50, 60}) {
+        ASSERT_NE(drawing.AddSegment(MakeSegment(id, {id + 1}, id * 10)), nullptr);
+    }
     drawing.AddSegment(MakeSegment(70, {}, 700));
     for (const int id : {40, 50, 60, 70}) {
         EXPECT_EQ(LayerOf(drawing.FindSegment(id)), id * 10) << id;
@@ -53,16 +58,16 @@ TEST(SimDrawingIndex, SegmentsAppendedByTheHostOrFromOutsideAreFound) {
         EXPECT_EQ(OwnerLayer(drawing, id), (id - 1) * 10) << id;
     }
     EXPECT_EQ(LayerOf(drawing.FindSegment(1)), 100) << "the earlier ones stay found";
-    EXPECT_EQ(drawing.NextSegmentId(), 71);
+    EXPECT_EQ(drawing.NextId(), 71);
 }
 
 TEST(SimDrawingIndex, FarOutAndNegativeIdsAreFoundLikeNearOnes) {
     sim::Drawing drawing;
     // Far ids first, while few are held; then so many near ones that the far
     // ones would have fitted among them.
-    drawing.segments.push_back(MakeSegment(100000, {999999999}, 1));
-    drawing.segments.push_back(MakeSegment(-5, {-6}, 2));
-    drawing.holes.push_back(MakeHole(999999998, {100000, -5}));
+    drawing.AddSegment(MakeSegment(100000, {999999999}, 1));
+    drawing.AddSegment(MakeSegment(-5, {-6}, 2));
+    drawing.AddHole(MakeHole(999999998, {100000, -5}));
     ASSERT_NE(drawing.FindSegment(100000), nullptr);
     ASSERT_NE(drawing.FindHole(999999998), nullptr);
     for (int i = 1; i <= 10000; ++i) {
@@ -77,25 +82,23 @@ TEST(SimDrawingIndex, FarOutAndNegativeIdsAreFoundLikeNearOnes) {
     EXPECT_EQ(drawing.FindSegment(99999), nullptr);
     EXPECT_EQ(drawing.FindSegment(-4), nullptr);
 
-    drawing.AddSegment(MakeSegment(100000, {}, 3));
-    EXPECT_EQ(LayerOf(drawing.FindSegment(100000)), 1) << "an id held twice finds the first";
+    EXPECT_EQ(drawing.AddSegment(MakeSegment(100000, {}, 3)), nullptr) << "a far id held already";
+    EXPECT_EQ(LayerOf(drawing.FindSegment(100000)), 1);
     EXPECT_TRUE(drawing.RemoveSegment(100000));
-    EXPECT_EQ(LayerOf(drawing.FindSegment(100000)), 3);
+    EXPECT_EQ(drawing.FindSegment(100000), nullptr);
     EXPECT_EQ(OwnerLayer(drawing, 999999999), -1);
-    const int passes = drawing.FullIndexPasses();
     EXPECT_TRUE(drawing.RemoveSegment(-5));
     EXPECT_EQ(drawing.FindSegment(-5), nullptr);
     EXPECT_EQ(OwnerLayer(drawing, -6), -1);
     EXPECT_EQ(drawing.FindHoleOfSegment(-5), nullptr);
-    EXPECT_EQ(drawing.FullIndexPasses(), passes) << "a far id is deleted without reading everything again";
     EXPECT_TRUE(drawing.FindHole(999999998)->segments.empty()) << "holes name segments by id: both went";
-    EXPECT_EQ(drawing.NextSegmentId(), 1000000000);
+    EXPECT_EQ(drawing.NextId(), 1000000000);
 }
 
-// Scattered ids in the hash part, erased in random order: every probe run
-// stays whole, so what is left is found and what went is not.
+// Scattered ids beside near ones, erased in random order: what is left is
+// found and what went is not, wherever it was kept.
 TEST(SimDrawingIndex, ScatteredIdsStayFoundThroughInsertsAndErases) {
-    sim::IdTable table;
+    IdMap<size_t> table;
     std::vector<int> ids;
     for (int i = 0; i < 5000; ++i) {
         ids.push_back(i % 2 == 0 ? 200000 * (i + 1) + 7 : -(i * 7919 + 1));
@@ -104,6 +107,10 @@ TEST(SimDrawingIndex, ScatteredIdsStayFoundThroughInsertsAndErases) {
         ASSERT_TRUE(table.Insert(ids[i], i));
     }
     EXPECT_FALSE(table.Insert(ids[10], 1)) << "an id held already";
+    // Near ids after the far ones: the table grows past ids kept far.
+    for (int i = 0; i < 70000; i += 7) {
+        ASSERT_TRUE(table.Insert(i, 1000000 + i)) << i;
+    }
     std::mt19937 random(12);
     std::vector<size_t> order(ids.size());
     for (size_t i = 0; i < order.size(); ++i) {
@@ -116,11 +123,34 @@ TEST(SimDrawingIndex, ScatteredIdsStayFoundThroughInsertsAndErases) {
         gone[order[n]] = true;
     }
     for (size_t i = 0; i < ids.size(); ++i) {
-        EXPECT_EQ(table.Find(ids[i]), gone[i] ? sim::IdTable::kNone : i) << ids[i];
+        const size_t* found = table.Find(ids[i]);
+        EXPECT_EQ(found == nullptr ? SIZE_MAX : *found, gone[i] ? SIZE_MAX : i) << ids[i];
     }
-    table.Set(ids[order.back()], 77);
-    EXPECT_EQ(table.Find(ids[order.back()]), 77u);
-    EXPECT_EQ(table.Find(3), sim::IdTable::kNone);
+    EXPECT_EQ(*table.Find(69993), 1069993u);
+    table.Erase(69993);
+    EXPECT_EQ(table.Find(69993), nullptr);
+    EXPECT_EQ(table.Find(3), nullptr);
+    EXPECT_TRUE(table.Insert(ids[order.front()], 77)) << "an id erased can come back";
+    EXPECT_EQ(*table.Find(ids[order.front()]), 77u);
+}
+
+// An id kept far while few were held stays found, and held, once the flat
+// table has grown past it.
+TEST(SimDrawingIndex, AFarIdStaysFoundOnceTheTableGrowsPastIt) {
+    IdMap<int> table;
+    ASSERT_TRUE(table.Insert(100000, 1)) << "far: one id held";
+    for (int id = 1; id <= 7000; ++id) {
+        ASSERT_TRUE(table.Insert(id, id));
+    }
+    ASSERT_TRUE(table.Insert(110000, 2)) << "near by now: the table grows past 100000";
+    ASSERT_NE(table.Find(100000), nullptr);
+    EXPECT_EQ(*table.Find(100000), 1);
+    EXPECT_FALSE(table.Insert(100000, 3)) << "held, if far";
+    table.Erase(100000);
+    EXPECT_EQ(table.Find(100000), nullptr);
+    EXPECT_TRUE(table.Insert(100000, 4));
+    EXPECT_EQ(*table.Find(100000), 4);
+    EXPECT_EQ(*table.Find(110000), 2);
 }
 
 TEST(SimDrawingIndex, DeletedSegmentsAreGoneAndTheirNeighboursStayFound) {
@@ -135,15 +165,14 @@ TEST(SimDrawingIndex, DeletedSegmentsAreGoneAndTheirNeighboursStayFound) {
     EXPECT_FALSE(drawing.RemoveSegment(11)) << "a figure id is no segment";
     EXPECT_EQ(LayerOf(drawing.FindSegment(1)), 100);
 
-    // The list reads without the gap, in order, and the lookups follow the moved slots.
+    // The list reads without the gap, in order.
     EXPECT_EQ(SegmentIds(drawing), (std::vector<int>{1, 3}));
-    EXPECT_EQ(drawing.segments.size(), 2u);
-    EXPECT_EQ(drawing.segments[1].id, 3);
+    EXPECT_EQ(drawing.Segments().size(), 2u);
     EXPECT_EQ(LayerOf(drawing.FindSegment(3)), 300);
     EXPECT_EQ(OwnerLayer(drawing, 32), 300);
     EXPECT_TRUE(drawing.RemoveSegment(3));
     EXPECT_TRUE(drawing.RemoveSegment(1));
-    EXPECT_TRUE(drawing.segments.empty());
+    EXPECT_TRUE(drawing.Segments().empty());
 }
 
 TEST(SimDrawingIndex, ARunOfDeletesLeavesExactlyTheSurvivorsInOrder) {
@@ -163,7 +192,7 @@ TEST(SimDrawingIndex, ARunOfDeletesLeavesExactlyTheSurvivorsInOrder) {
         }
     }
     EXPECT_EQ(SegmentIds(drawing), survivors);
-    // Slots appended by the host right after the gaps closed are found too.
+    // Segments appended after the deletes are found too.
     drawing.AddSegment(MakeSegment(60, {61}, 60));
     EXPECT_EQ(LayerOf(drawing.FindSegment(60)), 60);
     EXPECT_EQ(OwnerLayer(drawing, 61), 60);
@@ -172,106 +201,79 @@ TEST(SimDrawingIndex, ARunOfDeletesLeavesExactlyTheSurvivorsInOrder) {
     }
 }
 
-TEST(SimDrawingIndex, EditsThroughTheListAreFollowed) {
+// An edit that would give an id twice, or a segment a second hole, is
+// refused whole: every lookup answers as before.
+TEST(SimDrawingIndex, AnEditThatWouldRepeatAnIdChangesNothing) {
     struct Case {
         const char* name;
-        void (*edit)(sim::Drawing&);
-        std::vector<int> segments; // the ids found afterwards, in list order
-        std::vector<int> gone;
-        int ownerOf21; // the segment holding figure 21 afterwards, -1 for none
+        bool (*edit)(sim::Drawing&);
     };
-    const std::vector<Case> cases = {
-        {"push_back", [](sim::Drawing& d) { d.segments.push_back(MakeSegment(9, {91}, 900)); }, {1, 2, 3, 9}, {}, 2},
-        {"erase_by_iterator", [](sim::Drawing& d) { d.segments.erase(d.segments.begin() + 1); }, {1, 3}, {2}, -1},
-        {"erase_range",
-         [](sim::Drawing& d) { d.segments.erase(d.segments.begin(), d.segments.begin() + 2); },
-         {3},
-         {1, 2},
-         -1},
-        {"insert_in_front",
-         [](sim::Drawing& d) { d.segments.insert(d.segments.begin(), MakeSegment(8, {}, 800)); },
-         {8, 1, 2, 3},
-         {},
-         2},
-        {"id_changed_in_place", [](sim::Drawing& d) { d.segments[1].id = 7; }, {1, 7, 3}, {2}, 7},
-        {"id_changed_through_back", [](sim::Drawing& d) { d.segments.back().id = 6; }, {1, 2, 6}, {3}, 2},
-        {"pop_back", [](sim::Drawing& d) { d.segments.pop_back(); }, {1, 2}, {3}, 2},
-        {"clear", [](sim::Drawing& d) { d.segments.clear(); }, {}, {1, 2, 3}, -1},
-        {"assigned", [](sim::Drawing& d) { d.segments = {MakeSegment(5, {})}; }, {5}, {1, 2, 3}, -1},
-        {"range_for_write",
+    const Case cases[] = {
+        {"segment_id_held", [](sim::Drawing& d) { return d.AddSegment(MakeSegment(2, {29}, 900)) != nullptr; }},
+        {"figure_id_held_by_another_segment",
          [](sim::Drawing& d) {
-             for (sim::Segment& segment : d.segments) {
-                 segment.id += 100;
-             }
-         },
-         {101, 102, 103},
-         {1, 2, 3},
-         102},
+             return d.AddSegment(MakeSegment(9, {91, 31}, 900)) != nullptr;
+         }},
+        {"figure_id_twice_in_the_segment",
+         [](sim::Drawing& d) {
+             return d.AddSegment(MakeSegment(9, {91, 92, 91}, 900)) != nullptr;
+         }},
+        {"figure_added_with_an_id_held",
+         [](sim::Drawing& d) { return d.AddFigure(1, 0, FigureWithId(21)) != nullptr; }},
+        {"figure_added_to_no_segment", [](sim::Drawing& d) { return d.AddFigure(9, 0, FigureWithId(91)) != nullptr; }},
+        {"hole_id_held", [](sim::Drawing& d) { return d.AddHole(MakeHole(2, {8})); }},
+        {"segment_in_another_hole",
+         [](sim::Drawing& d) {
+             return d.AddHole(MakeHole(3, {8, 3}));
+         }},
+        {"segment_twice_in_the_hole",
+         [](sim::Drawing& d) {
+             return d.AddHole(MakeHole(3, {8, 9, 8}));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::Drawing drawing = SmallDrawing();
-        ASSERT_NE(drawing.FindSegment(1), nullptr) << "index built before the edit";
-        ASSERT_NE(drawing.FindFigure(21), nullptr);
-        c.edit(drawing);
-        for (const int id : c.segments) {
-            const sim::Segment* segment = drawing.FindSegment(id);
-            ASSERT_NE(segment, nullptr) << id;
-            EXPECT_EQ(segment->id, id);
+        EXPECT_FALSE(c.edit(drawing));
+        EXPECT_EQ(SegmentIds(drawing), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(drawing.Holes().size(), 2u);
+        EXPECT_EQ(drawing.FindSegment(9), nullptr);
+        EXPECT_EQ(drawing.FindHole(3), nullptr);
+        for (const int figure : {29, 91, 92}) {
+            EXPECT_EQ(OwnerLayer(drawing, figure), -1) << figure;
         }
-        for (const int id : c.gone) {
-            EXPECT_EQ(drawing.FindSegment(id), nullptr) << id;
-        }
-        sim::Segment* owner = nullptr;
-        drawing.FindFigure(21, &owner);
-        EXPECT_EQ(owner == nullptr ? -1 : owner->id, c.ownerOf21);
-        EXPECT_EQ(SegmentIds(drawing), c.segments);
+        EXPECT_EQ(OwnerLayer(drawing, 21), 200);
+        EXPECT_EQ(OwnerLayer(drawing, 31), 300);
+        EXPECT_EQ(HoleIdOf(drawing.FindHoleOfSegment(3)), 2);
+        EXPECT_EQ(drawing.FindHoleOfSegment(8), nullptr);
+        EXPECT_EQ(drawing.NextId(), 33);
+        // What was refused can be added under ids of its own.
+        EXPECT_NE(drawing.AddSegment(MakeSegment(9, {91, 92})), nullptr);
+        EXPECT_TRUE(drawing.AddHole(MakeHole(3, {8, 9})));
     }
 }
 
-TEST(SimDrawingIndex, FiguresAddedThroughTheListAreFound) {
+TEST(SimDrawingIndex, FiguresPutInAmongOthersAreFoundWhereTheySit) {
     sim::Drawing drawing = SmallDrawing();
-    ASSERT_NE(drawing.FindFigure(12), nullptr) << "index built before the edits";
-    sim::Figure added;
-    added.id = 25;
-    drawing.segments[1].figures.push_back(added);
-    drawing.segments[0].figures[0].id = 15;
-    EXPECT_EQ(OwnerLayer(drawing, 25), 200);
-    EXPECT_EQ(OwnerLayer(drawing, 15), 100);
-    EXPECT_EQ(OwnerLayer(drawing, 11), -1) << "its old id";
-}
-
-TEST(SimDrawingIndex, AReferenceKeptFromEarlierNeverMakesALookupAnswerWithAnotherItem) {
-    sim::Drawing drawing = SmallDrawing();
-    sim::Segment& first = drawing.segments[0];
-    sim::Segment& second = drawing.segments[1];
-    sim::Hole& firstHole = drawing.holes[0];
-    sim::Hole& secondHole = drawing.holes[1];
-    ASSERT_NE(drawing.FindSegment(1), nullptr) << "index built after the references were taken";
-    ASSERT_NE(drawing.FindFigure(21), nullptr);
-    ASSERT_NE(drawing.FindHoleOfSegment(2), nullptr);
-    // Segments 1 and 2 swap their ids, figure 21 becomes 27, segment 2 moves to hole 2.
-    first.id = 2;
-    second.id = 1;
-    second.figures[0].id = 27;
-    firstHole.segments = {1};
-    secondHole.segments.push_back(2);
-    EXPECT_EQ(LayerOf(drawing.FindSegment(1)), 200);
-    EXPECT_EQ(LayerOf(drawing.FindSegment(2)), 100);
-    EXPECT_EQ(OwnerLayer(drawing, 21), -1);
-    EXPECT_EQ(OwnerLayer(drawing, 27), 200);
-    EXPECT_EQ(HoleIdOf(drawing.FindHoleOfSegment(2)), 2);
-    EXPECT_EQ(HoleIdOf(drawing.FindHoleOfSegment(1)), 1);
-}
-
-TEST(SimDrawingIndex, AnIdHeldTwiceFindsTheFirstAndAfterItsDeleteTheNext) {
-    sim::Drawing drawing = SmallDrawing();
-    drawing.segments.push_back(MakeSegment(2, {22}, 222));
-    EXPECT_EQ(LayerOf(drawing.FindSegment(2)), 200) << "the first in drawing order, as a scan finds";
-    EXPECT_TRUE(drawing.RemoveSegment(2));
-    EXPECT_EQ(LayerOf(drawing.FindSegment(2)), 222);
-    EXPECT_TRUE(drawing.RemoveSegment(2));
-    EXPECT_EQ(drawing.FindSegment(2), nullptr);
+    ASSERT_NE(drawing.AddFigure(1, 0, FigureWithId(13)), nullptr);  // in front
+    ASSERT_NE(drawing.AddFigure(1, 2, FigureWithId(14)), nullptr);  // between 11 and 12
+    ASSERT_NE(drawing.AddFigure(1, 99, FigureWithId(15)), nullptr); // past the end: last
+    const std::vector<int> order = {13, 11, 14, 12, 15};
+    for (size_t i = 0; i < order.size(); ++i) {
+        const sim::Segment* owner = nullptr;
+        size_t position = 99;
+        const sim::Figure* figure = drawing.FindFigure(order[i], &owner, &position);
+        ASSERT_NE(figure, nullptr) << order[i];
+        EXPECT_EQ(figure->id, order[i]);
+        EXPECT_EQ(owner->id, 1);
+        EXPECT_EQ(position, i) << order[i];
+    }
+    EXPECT_EQ(drawing.NextId(), 33) << "below the highest id held";
+    EXPECT_TRUE(drawing.SetPen(14, 5, 4, 1));
+    EXPECT_EQ(drawing.FindFigure(14)->color, 5);
+    EXPECT_EQ(drawing.FindFigure(14)->penflag, 1);
+    EXPECT_EQ(drawing.FindFigure(12)->color, 0) << "its neighbour keeps its pen";
+    EXPECT_FALSE(drawing.SetPen(99, 5, 4, 1));
 }
 
 TEST(SimDrawingIndex, ACopyLooksUpItsOwnItems) {
@@ -292,7 +294,7 @@ TEST(SimDrawingIndex, ACopyLooksUpItsOwnItems) {
     EXPECT_EQ(HoleIdOf(original.FindHoleOfSegment(3)), 2);
 }
 
-TEST(SimDrawingIndex, HoleLookupsFollowDeletesAndEditsOfTheHoles) {
+TEST(SimDrawingIndex, HoleLookupsFollowDeletes) {
     sim::Drawing drawing = SmallDrawing();
     ASSERT_EQ(HoleIdOf(drawing.FindHoleOfSegment(2)), 1);
     EXPECT_TRUE(drawing.RemoveSegment(2));
@@ -300,17 +302,11 @@ TEST(SimDrawingIndex, HoleLookupsFollowDeletesAndEditsOfTheHoles) {
     EXPECT_EQ(drawing.FindHole(1)->segments, std::vector<int>{1}) << "the hole forgets the segment";
     EXPECT_EQ(HoleIdOf(drawing.FindHoleOfSegment(1)), 1) << "its other segment stays in it";
 
-    drawing.holes[1].segments.push_back(1);
-    EXPECT_EQ(HoleIdOf(drawing.FindHoleOfSegment(1)), 1) << "the first hole holding it";
+    EXPECT_TRUE(drawing.AddHole(MakeHole(5, {2}))) << "a deleted segment's id is free in the holes";
+    EXPECT_EQ(HoleIdOf(drawing.FindHoleOfSegment(2)), 5);
     EXPECT_TRUE(drawing.RemoveSegment(1));
     EXPECT_TRUE(drawing.FindHole(1)->segments.empty());
-    EXPECT_EQ(drawing.FindHole(2)->segments, std::vector<int>{3}) << "every hole forgets it";
-
-    drawing.holes[0].id = 9;
-    drawing.holes.push_back(MakeHole(5, {3}));
-    EXPECT_EQ(drawing.FindHole(1), nullptr);
-    EXPECT_EQ(HoleIdOf(drawing.FindHole(9)), 9);
-    EXPECT_EQ(HoleIdOf(drawing.FindHole(5)), 5);
+    EXPECT_EQ(drawing.FindHole(2)->segments, std::vector<int>{3});
     EXPECT_EQ(HoleIdOf(drawing.FindHoleOfSegment(3)), 2);
 }
 

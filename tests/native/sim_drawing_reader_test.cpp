@@ -1,11 +1,15 @@
 #include "sim/drawing/drawing.h"
-#include "sim/drawing/json.h"
+#include "tests/native/sim_drawing_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <string>
 
 namespace {
+
+using sim_drawing_fixtures::SegmentAt;
 
 constexpr const char* kGood = R"({
   "segments": [
@@ -25,8 +29,10 @@ TEST(SimDrawingReader, ReadsEveryFieldOfAWellFormedDrawing) {
     std::string error;
     const auto drawing = sim::ParseDrawing(kGood, error);
     ASSERT_TRUE(drawing) << error;
-    ASSERT_EQ(drawing->segments.size(), 3u);
-    const sim::Segment& first = drawing->segments[0];
+    ASSERT_EQ(drawing->Segments().size(), 3u);
+    const sim::Segment& first = SegmentAt(*drawing, 0);
+    const sim::Segment& second = SegmentAt(*drawing, 1);
+    const sim::Segment& third = SegmentAt(*drawing, 2);
     EXPECT_EQ(first.id, 1);
     EXPECT_EQ(first.layer, 3);
     EXPECT_EQ(first.attributes.at(8888), "HexBolt1");
@@ -41,17 +47,17 @@ TEST(SimDrawingReader, ReadsEveryFieldOfAWellFormedDrawing) {
     EXPECT_DOUBLE_EQ(first.figures[1].v[2], 100);
     EXPECT_DOUBLE_EQ(first.figures[1].v[3], -0.25);
     EXPECT_EQ(first.figures[1].color, 0);
-    EXPECT_EQ(drawing->segments[1].fault, "nofigures");
-    ASSERT_EQ(drawing->segments[1].figures.size(), 1u);
-    EXPECT_EQ(drawing->segments[1].figures[0].type, 3);
+    EXPECT_EQ(second.fault, "nofigures");
+    ASSERT_EQ(second.figures.size(), 1u);
+    EXPECT_EQ(second.figures[0].type, 3);
     // Nothing of one segment carries over into the next.
-    EXPECT_TRUE(drawing->segments[1].attributes.empty());
-    EXPECT_TRUE(drawing->segments[1].nullAttributes.empty());
-    EXPECT_EQ(drawing->segments[1].layer, 0);
-    EXPECT_EQ(drawing->segments[2].fault, "");
-    EXPECT_TRUE(drawing->segments[2].figures.empty());
-    ASSERT_EQ(drawing->holes.size(), 1u);
-    const sim::Hole& hole = drawing->holes[0];
+    EXPECT_TRUE(second.attributes.empty());
+    EXPECT_TRUE(second.nullAttributes.empty());
+    EXPECT_EQ(second.layer, 0);
+    EXPECT_EQ(third.fault, "");
+    EXPECT_TRUE(third.figures.empty());
+    ASSERT_EQ(drawing->Holes().size(), 1u);
+    const sim::Hole& hole = drawing->Holes()[0];
     EXPECT_EQ(hole.id, 7);
     EXPECT_EQ(hole.status, 2);
     EXPECT_EQ(hole.segments, (std::vector<int>{1, 2}));
@@ -72,8 +78,8 @@ TEST(SimDrawingReader, DecodesEscapesIntoUtf8) {
     const auto drawing = sim::ParseDrawing(
         R"({"segments": [{"id": 1, "attributes": {"1": "a\"b\\c\n\u00e9\uD83D\uDE00\uAD6C", "2": "구멍"}}]})", error);
     ASSERT_TRUE(drawing) << error;
-    EXPECT_EQ(drawing->segments[0].attributes.at(1), "a\"b\\c\n\xC3\xA9\xF0\x9F\x98\x80\xEA\xB5\xAC");
-    EXPECT_EQ(drawing->segments[0].attributes.at(2), "구멍");
+    EXPECT_EQ(SegmentAt(*drawing, 0).attributes.at(1), "a\"b\\c\n\xC3\xA9\xF0\x9F\x98\x80\xEA\xB5\xAC");
+    EXPECT_EQ(SegmentAt(*drawing, 0).attributes.at(2), "구멍");
 }
 
 struct BadDrawing {
@@ -162,6 +168,22 @@ const BadDrawing kBadDrawings[] = {
     {"number_too_big", "{\"holes\": [{\"id\": 1, \"status\": 1e999}]}", "1: holes[0].status: number out of range"},
     {"bare_minus", "{\"holes\": [{\"id\": -}]}", "1: holes[0].id: expected digits in a number"},
     {"nan_word", "{\"holes\": [{\"id\": NaN}]}", "1: holes[0].id: expected a value, found 'N'"},
+    {"number_too_small", "{\"holes\": [{\"id\": 1, \"status\": 1e-400}]}", "1: holes[0].status: number out of range"},
+    // Of two faults in one text, the first is named, whichever finds it.
+    {"nul_before_bad_escape", "{\"holes\": [{\"id\": 1, \"fault\": \"\\u0000\\q\"}]}", "1: holes[0].fault: a NUL character inside a text"},
+    {"bad_utf8_before_bad_escape", "{\"holes\": [{\"id\": 1, \"fault\": \"\xFF\\q\"}]}", "1: holes[0].fault: the text is not valid UTF-8"},
+    {"bad_escape_before_bad_utf8", "{\"holes\": [{\"id\": 1, \"fault\": \"\\q\xFF\"}]}", "1: holes[0].fault: unknown escape \\q"},
+    {"lone_low_surrogate", "{\"holes\": [{\"id\": 1, \"fault\": \"a\\uDC00\"}]}", "1: holes[0].fault: a \\u surrogate without its pair"},
+    {"surrogate_bytes_in_the_file", "{\"holes\": [{\"id\": 1, \"fault\": \"a\xED\xB0\x80\"}]}", "1: holes[0].fault: the text is not valid UTF-8"},
+    {"pair_with_bad_second_half", "{\"holes\": [{\"id\": 1, \"fault\": \"\\uD800\\u12\"}]}", "1: holes[0].fault: a \\u surrogate without its pair"},
+    {"nul_in_a_field_name", "{\"segments\": [{\"id\": 1, \"\\u0000\": 1}]}", "1: segments[0]: a NUL character inside a text"},
+    {"repeated_unknown_field", "{\"segments\": [{\"id\": 1, \"x\": 1,\n \"x\": 2}]}", "2: segments[0].x: the field is given twice"},
+    {"repeated_attribute", "{\"segments\": [{\"id\": 1, \"attributes\": {\"8\": 8, \"8\": \"a\"}}]}", "1: segments[0].attributes.8: the field is given twice"},
+    // A field unknown to the object comes before a fault of a field it has.
+    {"unknown_field_after_bad_id", "{\"segments\": [{\"id\": 0, \"colour\": 3}]}", "1: segments[0].colour: not a field of a segment"},
+    {"coordinate_before_type", "{\"segments\": [{\"id\": 1, \"figures\": [{\"cx\": 0, \"id\": 2, \"x1\": 0, \"type\": 1}]}]}",
+     "1: segments[0].figures[0].cx: not a field of a line (type 1)"},
+    {"id_fault_before_layer_fault", "{\"segments\": [{\"layer\": \"x\", \"id\": 0}]}", "1: segments[0].id: expected an id (an integer from 1 to 999999999)"},
     // Of several faults, the JSON's own comes first, then the drawing's fields, the segments, the holes.
     {"bad_json_after_bad_segment", "{\"segments\": [{\"id\": 0}],\n \"holes\": [}", "2: holes[0]: expected a value, found '}'"},
     {"unknown_field_after_bad_segment", "{\"segments\": [{\"id\": 0}],\n \"extra\": 1}", "2: extra: not a field of the drawing"},
@@ -173,6 +195,75 @@ const BadDrawing kBadDrawings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SimDrawingReaderErrors, testing::ValuesIn(kBadDrawings),
                          [](const testing::TestParamInfo<BadDrawing>& info) { return std::string(info.param.name); });
+
+// Coordinates and radii beyond the bound are refused, so that no sum, extent
+// or scale of a drawing's numbers can overflow; a hole item's diameter is
+// only compared, never drawn, and may be any number.
+struct BoundCase {
+    const char* name;
+    const char* figure;
+    const char* error; // nullptr: the drawing is read
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+class SimDrawingReaderBounds : public testing::TestWithParam<BoundCase> {};
+
+TEST_P(SimDrawingReaderBounds, RefuseWhatLiesBeyondAndDrawWhatIsWithin) {
+    const std::string json =
+        R"({"segments": [{"id": 1, "figures": [)" + std::string(GetParam().figure) +
+        R"(]}], "holes": [{"id": 1, "segments": [1], "items": [{"code": 1, "diameter": 1e308}]}]})";
+    std::string error;
+    const auto drawing = sim::ParseDrawing(json, error);
+    if (GetParam().error != nullptr) {
+        EXPECT_FALSE(drawing);
+        EXPECT_EQ(error, GetParam().error);
+        return;
+    }
+    ASSERT_TRUE(drawing) << error;
+    const std::string svg = sim::WriteDrawingSvg(*drawing, &*drawing);
+    EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("data-figure=\"2\""), std::string::npos) << "drawn";
+}
+
+// clang-format off
+const BoundCase kBoundCases[] = {
+    {"circle_at_the_bound", R"({"id": 2, "type": 2, "cx": 1e12, "cy": -1e12, "r": 1e12})", nullptr},
+    {"line_across_the_whole_range", R"({"id": 2, "type": 1, "x1": -1e12, "y1": 1e12, "x2": 1000000000000, "y2": -1e12})", nullptr},
+    {"radius_1e308", R"({"id": 2, "type": 2, "cx": 0, "cy": 0, "r": 1e308})",
+     "1: segments[0].figures[0].r: expected a number from -1e12 to 1e12"},
+    {"centre_just_beyond", R"({"id": 2, "type": 2, "cx": 1.000001e12, "cy": 0, "r": 1})",
+     "1: segments[0].figures[0].cx: expected a number from -1e12 to 1e12"},
+    {"negative_beyond", R"({"id": 2, "type": 1, "x1": 0, "y1": -1e13, "x2": 0, "y2": 0})",
+     "1: segments[0].figures[0].y1: expected a number from -1e12 to 1e12"},
+    {"largest_double", R"({"id": 2, "type": 1, "x1": 0, "y1": 0, "x2": 1.7976931348623157e308, "y2": 0})",
+     "1: segments[0].figures[0].x2: expected a number from -1e12 to 1e12"},
+    {"other_type_beyond", R"({"id": 2, "type": 5, "x1": 1e20})", "1: segments[0].figures[0].x1: expected a number from -1e12 to 1e12"},
+    {"text_before_bound", R"({"id": 2, "type": 2, "cx": "far", "cy": 1e300, "r": 1})", "1: segments[0].figures[0].cx: expected a number"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, SimDrawingReaderBounds, testing::ValuesIn(kBoundCases),
+                         [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+// Numbers are read exactly as from_chars reads them, whatever the library
+// makes of them on its own; -0 keeps its sign.
+TEST(SimDrawingReader, ReadsEveryNumberExactly) {
+    for (const char* number : {"-0", "-0.0", "0.1", "4.9e-324", "2.2250738585072011e-308", "9007199254740993",
+                               "18446744073709551617", "1.00000000000000011102230246251565404236316680908203125",
+                               "-87640590774219.538650651505627543e-12", "123456.789e-3", "-2147483648"}) {
+        SCOPED_TRACE(number);
+        std::string error;
+        const auto drawing = sim::ParseDrawing(
+            std::string(R"({"holes": [{"id": 1, "items": [{"code": 1, "diameter": )") + number + "}]}]}", error);
+        ASSERT_TRUE(drawing) << error;
+        double expected = 0;
+        std::from_chars(number, number + std::strlen(number), expected);
+        const double read = drawing->Holes()[0].items[0].diameter;
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << read << " against " << expected;
+    }
+}
 
 TEST(SimDrawingReader, RefusesNestingDeeperThanItCanFollow) {
     std::string error;
@@ -210,20 +301,3 @@ TEST(SimDrawingReader, NeverCrashesOnCutOrDamagedInput) {
 }
 
 } // namespace
-
-// Keys are compared a word at a time: every length, with one byte changed at
-// every place, and the same text at other addresses.
-TEST(SimDrawingReader, KeysCompareEqualOnlyWhenEveryByteIs) {
-    const std::string text = "abcdefghijklmnopqrstu";
-    for (std::size_t length = 0; length <= text.size(); ++length) {
-        const std::string key = text.substr(0, length);
-        const std::string copy = " " + key; // another alignment
-        EXPECT_TRUE(sim::json::SameKey(key, std::string_view(copy).substr(1))) << key;
-        EXPECT_FALSE(sim::json::SameKey(key, key + "x")) << key;
-        for (std::size_t at = 0; at < length; ++at) {
-            std::string other = key;
-            other[at] = static_cast<char>(other[at] ^ 0x20);
-            EXPECT_FALSE(sim::json::SameKey(key, other)) << key << " at " << at;
-        }
-    }
-}

@@ -26,17 +26,19 @@ sim::Drawing SampleDrawing() {
     tagged.figures.push_back({13, 7, {1, 2, 3, 4}, 15, 9, {}});
     sim::Segment empty;
     empty.id = 3;
-    drawing.segments = {hole, tagged, empty};
-    drawing.holes.push_back({1, 0, {1}, {{401, 10}, {4294967295u, 8.5}}, ""});
-    drawing.holes.push_back({2, 7, {}, {}, "read"});
+    for (const sim::Segment& segment : {hole, tagged, empty}) {
+        drawing.AddSegment(segment);
+    }
+    drawing.AddHole({1, 0, {1}, {{401, 10}, {4294967295u, 8.5}}, ""});
+    drawing.AddHole({2, 7, {}, {}, "read"});
     return drawing;
 }
 
 void ExpectSameDrawing(const sim::Drawing& a, const sim::Drawing& b) {
-    ASSERT_EQ(a.segments.size(), b.segments.size());
-    for (size_t s = 0; s < a.segments.size(); ++s) {
-        const sim::Segment& x = a.segments[s];
-        const sim::Segment& y = b.segments[s];
+    ASSERT_EQ(a.Segments().size(), b.Segments().size());
+    for (auto at = a.Segments().begin(), bt = b.Segments().begin(); at != a.Segments().end(); ++at, ++bt) {
+        const sim::Segment& x = *at;
+        const sim::Segment& y = *bt;
         EXPECT_EQ(x.id, y.id);
         EXPECT_EQ(x.layer, y.layer);
         EXPECT_EQ(x.attributes, y.attributes);
@@ -54,16 +56,18 @@ void ExpectSameDrawing(const sim::Drawing& a, const sim::Drawing& b) {
             }
         }
     }
-    ASSERT_EQ(a.holes.size(), b.holes.size());
-    for (size_t h = 0; h < a.holes.size(); ++h) {
-        EXPECT_EQ(a.holes[h].id, b.holes[h].id);
-        EXPECT_EQ(a.holes[h].status, b.holes[h].status);
-        EXPECT_EQ(a.holes[h].segments, b.holes[h].segments);
-        EXPECT_EQ(a.holes[h].fault, b.holes[h].fault);
-        ASSERT_EQ(a.holes[h].items.size(), b.holes[h].items.size());
-        for (size_t i = 0; i < a.holes[h].items.size(); ++i) {
-            EXPECT_EQ(a.holes[h].items[i].code, b.holes[h].items[i].code);
-            EXPECT_EQ(a.holes[h].items[i].diameter, b.holes[h].items[i].diameter);
+    ASSERT_EQ(a.Holes().size(), b.Holes().size());
+    for (size_t h = 0; h < a.Holes().size(); ++h) {
+        const sim::Hole& x = a.Holes()[h];
+        const sim::Hole& y = b.Holes()[h];
+        EXPECT_EQ(x.id, y.id);
+        EXPECT_EQ(x.status, y.status);
+        EXPECT_EQ(x.segments, y.segments);
+        EXPECT_EQ(x.fault, y.fault);
+        ASSERT_EQ(x.items.size(), y.items.size());
+        for (size_t i = 0; i < x.items.size(); ++i) {
+            EXPECT_EQ(x.items[i].code, y.items[i].code);
+            EXPECT_EQ(x.items[i].diameter, y.items[i].diameter);
         }
     }
 }
@@ -93,8 +97,8 @@ TEST(SimDrawingWriter, JsonOfAnEmptyDrawingIsAnEmptyDrawing) {
     std::string error;
     const auto again = sim::ParseDrawing(json, error);
     ASSERT_TRUE(again) << error;
-    EXPECT_TRUE(again->segments.empty());
-    EXPECT_TRUE(again->holes.empty());
+    EXPECT_TRUE(again->Segments().empty());
+    EXPECT_TRUE(again->Holes().empty());
 }
 
 // A coordinate the module computed as infinity cannot pass for a drawing.
@@ -103,7 +107,7 @@ TEST(SimDrawingWriter, JsonWritesNonFiniteCoordinatesAsNullSoTheyFailToLoad) {
     sim::Segment segment;
     segment.id = 1;
     segment.figures.push_back({2, 1, {0, INFINITY, NAN, 1}, 0, 0, {}});
-    drawing.segments.push_back(segment);
+    drawing.AddSegment(segment);
     const std::string json = sim::WriteDrawingJson(drawing);
     EXPECT_NE(json.find("\"y1\": null, \"x2\": null"), std::string::npos) << json;
     std::string error;
@@ -146,9 +150,9 @@ TEST(SimDrawingWriter, SvgPointsTheYAxisUpAndDrawsTheBeforeDrawingFaintly) {
     sim::Segment segment;
     segment.id = 1;
     segment.figures.push_back({2, 1, {0, 0, 100, 50}, 0, 0, {}});
-    before.segments.push_back(segment);
+    before.AddSegment(segment);
     sim::Drawing after = before;
-    after.segments[0].figures.push_back({3, 2, {50, 25, 10, 0}, 2, 0, {}});
+    after.AddFigure(1, 1, {3, 2, {50, 25, 10, 0}, 2, 0, {}});
     const std::string svg = sim::WriteDrawingSvg(after, &before);
     const std::regex flip("<g id=\"drawing\" transform=\"matrix\\(([0-9.e+-]+) 0 0 -([0-9.e+-]+) ");
     std::smatch m;
@@ -167,7 +171,7 @@ TEST(SimDrawingWriter, SvgLineTypesBecomeDashArraysAndUnknownOnesStaySolid) {
     for (int type = 0; type <= 10; ++type) {
         segment.figures.push_back({100 + type, 1, {0, double(type), 10, double(type)}, 1, type, {}});
     }
-    drawing.segments.push_back(segment);
+    drawing.AddSegment(segment);
     const std::string svg = sim::WriteDrawingSvg(drawing);
     std::vector<int> withDashes;
     for (int type = 0; type <= 10; ++type) {
@@ -180,6 +184,36 @@ TEST(SimDrawingWriter, SvgLineTypesBecomeDashArraysAndUnknownOnesStaySolid) {
         }
     }
     EXPECT_EQ(withDashes, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// The host keeps whatever the module computes; the picture leaves out what
+// lies beyond the drawing's bound, so none of its numbers is infinite.
+TEST(SimDrawingWriter, SvgLeavesOutFiguresBeyondTheBoundAndHoldsOnlyFiniteNumbers) {
+    struct Case {
+        const char* name;
+        sim::Figure huge;
+    };
+    const Case cases[] = {
+        {"radius_1e308", {3, 2, {0, 0, 1e308, 0}, 1, 0, {}}},
+        {"centre_beyond", {3, 2, {-2e12, 0, 1, 0}, 1, 0, {}}},
+        {"line_to_the_largest_double", {3, 1, {0, 0, 1.7976931348623157e308, 1}, 1, 0, {}}},
+        {"line_through_infinity", {3, 1, {-INFINITY, 0, 1, 1}, 1, 0, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Drawing drawing;
+        sim::Segment segment;
+        segment.id = 1;
+        segment.figures = {{2, 1, {0, 0, 10, 10}, 1, 0, {}}, c.huge};
+        drawing.AddSegment(segment);
+        for (const std::string& svg : {sim::WriteDrawingSvg(drawing), sim::WriteDrawingSvg(drawing, &drawing)}) {
+            EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+            EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+            EXPECT_NE(svg.find("data-figure=\"2\""), std::string::npos) << "the line within the bound is drawn";
+            EXPECT_EQ(svg.find("data-figure=\"3\""), std::string::npos);
+            EXPECT_NE(svg.find("viewBox=\"0 0 1048 "), std::string::npos) << "the page fits the drawn line";
+        }
+    }
 }
 
 TEST(SimDrawingWriter, SvgOfAnEmptyDrawingIsStillAPicture) {

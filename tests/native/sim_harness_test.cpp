@@ -1,5 +1,6 @@
 #include "host/VekLib.h"
 #include "sim/host/harness.h"
+#include "tests/native/sim_drawing_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -115,10 +116,11 @@ TEST_F(SimHarness, ARunPrintsTheHostLinesAndWritesAllOutputs) {
     std::string error;
     const auto out = sim::ParseDrawing(Read("out.json"), error);
     ASSERT_TRUE(out) << error;
-    ASSERT_EQ(out->segments.size(), 2u);
-    EXPECT_EQ(out->segments[1].id, 3);
-    ASSERT_EQ(out->segments[1].figures.size(), 1u);
-    EXPECT_EQ(out->segments[1].figures[0].v[2], 10.0);
+    ASSERT_EQ(out->Segments().size(), 2u);
+    const sim::Segment& drawn = sim_drawing_fixtures::SegmentAt(*out, 1);
+    EXPECT_EQ(drawn.id, 3);
+    ASSERT_EQ(drawn.figures.size(), 1u);
+    EXPECT_EQ(drawn.figures[0].v[2], 10.0);
     const std::string svg = Read("out.svg");
     EXPECT_NE(svg.find("<g id=\"before\""), std::string::npos) << "the loaded drawing lies under the result";
     const std::string trace = Read("trace.txt");
@@ -172,6 +174,17 @@ TEST_F(SimHarness, AMalformedDrawingIsNamedWithItsLineAndField) {
     EXPECT_EQ(r.code, sim::kExitBadInput);
     EXPECT_EQ(r.err, "vekhost: " + Path("bad.json") + ":2: segments[0].layer: expected an integer\n");
     EXPECT_FALSE(fs::exists(dir / "out.json"));
+    EXPECT_EQ(gStartups, 0);
+}
+
+// The circle of radius 1e308 once gave a picture of -nan and inf.
+TEST_F(SimHarness, ADrawingBeyondTheBoundIsRefusedAndNoPictureIsWritten) {
+    Write("huge.json", R"({"segments": [{"id": 1, "figures": [{"id": 2, "type": 2, "cx": 0, "cy": 0, "r": 1e308}]}]})");
+    const Result r = Run({Path("huge.json"), "--svg", Path("out.svg")});
+    EXPECT_EQ(r.code, sim::kExitBadInput);
+    EXPECT_EQ(r.err,
+              "vekhost: " + Path("huge.json") + ":1: segments[0].figures[0].r: expected a number from -1e12 to 1e12\n");
+    EXPECT_FALSE(fs::exists(dir / "out.svg"));
     EXPECT_EQ(gStartups, 0);
 }
 

@@ -14,7 +14,7 @@ namespace sim_host_fixtures {
 // ASSERT_TRUE(LoadDrawing(host, json)): a drawing that does not parse names its fault.
 inline ::testing::AssertionResult LoadDrawing(sim::Host& host, std::string_view json) {
     std::string error;
-    auto drawing = sim::ParseDrawing(json, error);
+    auto drawing = sim::ParseDrawing(std::string(json), error);
     if (!drawing) {
         return ::testing::AssertionFailure() << error;
     }

@@ -297,7 +297,7 @@ TEST_F(SimVekLibCalls, NewSegmentsAndFiguresGetIdsAboveEveryIdAndKeepCreationOrd
     const int second = VekFigCreateFigure(segment, &circle);
     const int between = VekFigInsertFigure(first, &circle);
     EXPECT_EQ(between, 19);
-    const sim::Segment& created = host.drawing.segments.back();
+    const sim::Segment& created = host.drawing.Segments().back();
     EXPECT_EQ(created.id, segment);
     ASSERT_EQ(created.figures.size(), 3u);
     EXPECT_EQ(created.figures[0].id, first);
@@ -306,7 +306,7 @@ TEST_F(SimVekLibCalls, NewSegmentsAndFiguresGetIdsAboveEveryIdAndKeepCreationOrd
     EXPECT_EQ(created.figures[1].type, 2);
     EXPECT_EQ(created.figures[1].v[2], 2.0);
     EXPECT_EQ(VekFigInsertFigure(11, &line), 20);
-    EXPECT_EQ(host.drawing.segments[0].figures[2].id, 20) << "after figure 11, the last of segment 1";
+    EXPECT_EQ(host.drawing.Segments().front().figures[2].id, 20) << "after figure 11, the last of segment 1";
 
     EXPECT_EQ(VekFigCreateFigure(99, &line), -1);
     EXPECT_EQ(VekFigCreateFigure(segment, nullptr), -1);
@@ -325,14 +325,14 @@ TEST_F(SimVekLibCalls, LineTypeAndLayerChangeWhatTheyName) {
     pen.lineType = 4;
     pen.one = 1;
     EXPECT_EQ(VekFigSetLineType2(11, &pen), 0);
-    const sim::Figure& figure = host.drawing.segments[0].figures[1];
+    const sim::Figure& figure = host.drawing.Segments().front().figures[1];
     EXPECT_EQ(figure.color, 5);
     EXPECT_EQ(figure.linetype, 4);
     EXPECT_EQ(LastTrace(), "VekFigSetLineType2(11, {color 5, linetype 4, 1}) = 0");
     EXPECT_EQ(VekFigSetLineType2(1, &pen), -1) << "1 is a segment, not a figure";
     EXPECT_EQ(VekFigSetLineType2(11, nullptr), -1);
     EXPECT_EQ(VekSgmChangeLayer(1, 910), 0);
-    EXPECT_EQ(host.drawing.segments[0].layer, 910);
+    EXPECT_EQ(host.drawing.Segments().front().layer, 910);
     EXPECT_EQ(VekSgmChangeLayer(10, 910), -1) << "10 is a figure, not a segment";
 }
 
@@ -341,7 +341,7 @@ TEST_F(SimVekLibCalls, AttributesAreStoredAsCopiesAndReadBackAsStableTexts) {
     AttributeValue value{kVekAttributeText, {}, text};
     EXPECT_EQ(VekSgmSetAttribute(1, 8889, &value), 0);
     text[0] = 'X';
-    EXPECT_EQ(host.drawing.segments[0].attributes.at(8889), "HexBolt2");
+    EXPECT_EQ(host.drawing.Segments().front().attributes.at(8889), "HexBolt2");
 
     AttributeValue read{};
     ASSERT_EQ(VekSgmGetAttribute(1, 8889, &read), 0);
@@ -391,7 +391,7 @@ TEST_F(SimVekLibCalls, OnlyTextAttributesWithTextAreStored) {
     EXPECT_EQ(VekSgmSetAttribute(1, 8888, nullptr), -1);
     AttributeValue missing{kVekAttributeText, {}, "x"};
     EXPECT_EQ(VekSgmSetAttribute(99, 8888, &missing), -1);
-    EXPECT_TRUE(host.drawing.segments[0].attributes.empty());
+    EXPECT_TRUE(host.drawing.Segments().front().attributes.empty());
 }
 
 TEST_F(SimVekLibCalls, ElementsReportTheirTypeAndSegment) {
@@ -409,7 +409,7 @@ TEST_F(SimVekLibCalls, ElementsReportTheirTypeAndSegment) {
 TEST_F(SimVekLibCalls, DeletingASegmentRemovesItEverywhere) {
     EXPECT_EQ(VekSgmDeleteSegment(2), 0);
     EXPECT_EQ(host.drawing.FindSegment(2), nullptr);
-    EXPECT_EQ(host.drawing.holes[0].segments, std::vector<int>{1}) << "the hole forgets the segment";
+    EXPECT_EQ(host.drawing.Holes()[0].segments, std::vector<int>{1}) << "the hole forgets the segment";
     EXPECT_EQ(VekSgmDeleteSegment(2), -1);
     EXPECT_EQ(VekSgmDeleteSegment(10), -1) << "10 is a figure";
     // What is written afterwards still reads as a drawing.

@@ -36,11 +36,12 @@ sim::Drawing Plate() {
     hole.layer = 3;
     hole.figures = {Circle(20, 50, 50, 5)};
     hole.attributes[1] = "D6";
-    drawing.segments = {border, hole};
+    drawing.AddSegment(border);
+    drawing.AddSegment(hole);
     sim::Hole h;
     h.id = 7;
     h.segments = {2};
-    drawing.holes = {h};
+    drawing.AddHole(h);
     return drawing;
 }
 
@@ -50,6 +51,9 @@ TEST(SimView, OnlyFiniteLinesAndCirclesWithARadiusNotBelowZeroAreDrawn) {
     EXPECT_TRUE(sim::Drawable(Circle(1, 0, 0, 0)));
     EXPECT_FALSE(sim::Drawable(Circle(1, 0, 0, -1)));
     EXPECT_FALSE(sim::Drawable(Line(1, 0, nan, 1, 1)));
+    EXPECT_TRUE(sim::Drawable(Line(1, -1e12, -1e12, 1e12, 1e12))) << "the bound itself";
+    EXPECT_FALSE(sim::Drawable(Line(1, 0, 0, 1.5e12, 1)));
+    EXPECT_FALSE(sim::Drawable(Circle(1, 0, 0, 1e308)));
     sim::Figure other = Line(1, 0, 0, 1, 1);
     other.type = 3;
     EXPECT_FALSE(sim::Drawable(other));
