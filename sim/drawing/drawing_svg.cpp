@@ -248,8 +248,9 @@ class SvgWriter {
         for (const Segment& segment : mDrawing.Segments()) {
             figures += segment.figures.size();
         }
-        const std::string counts = std::to_string(mDrawing.Segments().size()) + " segments, " + std::to_string(figures) +
-                                   " figures, " + std::to_string(mDrawing.Holes().size()) + " holes";
+        const std::string counts = std::to_string(mDrawing.Segments().size()) + " segments, " +
+                                   std::to_string(figures) + " figures, " + std::to_string(mDrawing.Holes().size()) +
+                                   " holes";
         mOut << "<g id=\"legend\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
         mOut << "<rect x=\"6\" y=\"6\" width=\"230\" height=\"" << Num(LegendHeight())
              << "\" rx=\"3\" fill=\"#000000\" fill-opacity=\"0.55\" stroke=\"#3a3f47\"/>\n";
