@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kBackground = "#15181d";
 constexpr const char* kHoleGrey = "#8a9099";
 // Amber, not grey: faint, it must still read apart from the grey hole geometry.
-constexpr const char* kBeforeGrey = "#ffa64d";
+constexpr const char* kBeforeAmber = "#ffa64d";
 // A colour number outside the host's sixteen: loud, so it is noticed.
 constexpr const char* kUnknownColor = "#ff00ff";
 constexpr double kWidthPx = 1000;
@@ -152,7 +152,7 @@ class SvgWriter {
             mOut << "<g id=\"before\">\n";
             for (const Segment& segment : mBefore->Segments()) {
                 for (const Figure& figure : segment.figures) {
-                    Element(figure, kBeforeGrey, nullptr);
+                    Element(figure, kBeforeAmber, nullptr);
                 }
                 if (!mOut.Ok()) {
                     return false;
@@ -269,7 +269,7 @@ class SvgWriter {
         text("hole geometry", 42);
         y += kRowHeight;
         if (mBefore != nullptr) {
-            swatch(kBeforeGrey, 0.3);
+            swatch(kBeforeAmber, 0.3);
             text("drawing before the run", 42);
             y += kRowHeight;
         }

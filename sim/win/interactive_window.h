@@ -70,8 +70,6 @@ class InteractiveWindow : public WindowShared {
     static const char* UserInputName(UINT msg, LPARAM lParam);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
-    // ---- Actions ----
-
     void Perform(const std::string& command);
 
     // Runs after every action: status from the host's lines, a fresh
@@ -97,8 +95,6 @@ class InteractiveWindow : public WindowShared {
     void OnWheel(WPARAM wParam, LPARAM lParam);
     void OnSize();
 
-    // ---- Queries ----
-
     static POINT PointOf(LPARAM lParam) {
         return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     }
@@ -111,8 +107,6 @@ class InteractiveWindow : public WindowShared {
     // The pixel height of the status bar's text.
     int FontHeight() const;
     std::string Dump() const;
-
-    // ---- Painting ----
 
     void Invalidate();
     void Refresh();

@@ -52,8 +52,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kDialogWait = std::chrono::seconds(15);
 constexpr auto kPoll = std::chrono::milliseconds(5);
 
-// ---- Which message the dialog's thread has taken from its queue ----
-//
+// Which message the dialog's thread has taken from its queue.
 // A marker posted behind an action is taken from the queue only once the
 // action's messages have been handled, or by the loop of a dialog that the
 // action opened; a message hook on that thread sees it go.

@@ -29,8 +29,6 @@ constexpr COLORREF kErrorText = RGB(0xff, 0x70, 0x70);
 constexpr COLORREF kHighlight = RGB(0xff, 0xb0, 0x00);
 constexpr COLORREF kHoleGrey = RGB(0x8a, 0x90, 0x99);
 
-// ---- Colours and line types, from the host palette ----
-
 // A colour number outside the host's sixteen: loud, as in the SVG picture.
 constexpr COLORREF kUnknownColor = RGB(0xff, 0x00, 0xff);
 
