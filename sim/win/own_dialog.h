@@ -8,5 +8,15 @@ namespace sim {
 
 // A visible dialog (class #32770) of this process, enabled or not.
 bool IsOwnDialog(HWND window) noexcept;
+// The visible, enabled top-level dialog of this process that is in front.
+HWND FrontDialog() noexcept;
+// A visible dialog of this process, enabled or not.
+HWND AnyOpenDialog() noexcept;
+// A hidden dialog on this thread other than except: one still being made or ended.
+bool HiddenDialogOnThread(DWORD threadId, HWND except) noexcept;
+// Destroyed or hidden.
+bool Gone(HWND window) noexcept;
+// The dialog or one of its controls still has something to paint.
+bool PaintPending(HWND dialog) noexcept;
 
 } // namespace sim

@@ -29,23 +29,6 @@
 namespace sim {
 namespace {
 
-// Every dialog box has this class; read without allocating, for the window searches.
-bool IsDialogClass(HWND window) noexcept {
-    wchar_t name[128] = {};
-    ::GetClassNameW(window, name, 128);
-    return ::lstrcmpiW(name, L"#32770") == 0;
-}
-
-} // namespace
-
-bool IsOwnDialog(HWND window) noexcept {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && IsDialogClass(window);
-}
-
-namespace {
-
 using Clock = std::chrono::steady_clock;
 
 // How long a dialog may take to appear, or to take in a command.
@@ -73,67 +56,6 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept
         }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-struct FoundDialog {
-    bool enabledOnly = false;
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM param) noexcept {
-    auto* found = reinterpret_cast<FoundDialog*>(param);
-    if (!IsOwnDialog(window) || (found->enabledOnly && !::IsWindowEnabled(window))) {
-        return TRUE;
-    }
-    found->window = window;
-    return FALSE; // the first in z-order is in front
-}
-
-// The visible, enabled top-level dialog of this process that is in front.
-HWND FrontDialog() {
-    FoundDialog found{true};
-    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
-
-// A visible dialog of this process, enabled or not.
-HWND AnyOpenDialog() {
-    FoundDialog found{false};
-    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
-
-struct HiddenDialogs {
-    HWND except;
-    bool any = false;
-};
-
-BOOL CALLBACK FindHiddenDialog(HWND window, LPARAM param) noexcept {
-    auto* search = reinterpret_cast<HiddenDialogs*>(param);
-    if (window != search->except && !::IsWindowVisible(window) && IsDialogClass(window)) {
-        search->any = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool Gone(HWND window) { return !::IsWindow(window) || !::IsWindowVisible(window); }
-
-BOOL CALLBACK FindUnpainted(HWND window, LPARAM param) noexcept {
-    if (::GetUpdateRect(window, nullptr, FALSE)) {
-        *reinterpret_cast<bool*>(param) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The dialog or one of its controls still has something to paint.
-bool PaintPending(HWND dialog) {
-    bool pending = ::GetUpdateRect(dialog, nullptr, FALSE) != FALSE;
-    if (!pending) {
-        ::EnumChildWindows(dialog, FindUnpainted, reinterpret_cast<LPARAM>(&pending));
-    }
-    return pending;
 }
 
 class Automation {
@@ -253,9 +175,7 @@ class Automation {
         const DWORD threadId = ::GetWindowThreadProcessId(dialog, nullptr);
         const auto deadline = Clock::now() + kDialogWait;
         for (;;) {
-            HiddenDialogs search{dialog};
-            ::EnumThreadWindows(threadId, FindHiddenDialog, reinterpret_cast<LPARAM>(&search));
-            if (!search.any) {
+            if (!HiddenDialogOnThread(threadId, dialog)) {
                 return true;
             }
             if (Clock::now() > deadline) {
