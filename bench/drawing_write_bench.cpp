@@ -2,7 +2,9 @@
 // into a new file through the host's one file writer) beside loading the
 // drawing the pass ran on as vekhost does (its file read whole, then parsed),
 // both in every iteration, in turns: the ratio of one repetition is taken
-// side by side.
+// side by side. Both are timed in the thread's processor time: once the
+// result passes the system's dirty-page limit (about 1,000,000 holes here),
+// the elapsed time of the write is the disk's, and it is shown beside.
 #include "bench/module_fixture.h"
 #include "plugin/commands.h"
 #include "sim/host/files.h"
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -47,24 +50,32 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
+// Processor time of this thread, the system's share (reading and writing the file) included.
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void BM_WriteBesideLoad(benchmark::State& state) {
     const int holes = static_cast<int>(state.range(0));
     const Prepared& prepared = Prepare(holes);
     const std::string path = (std::filesystem::temp_directory_path() / "vortane-bench-result.json").string();
     double loadSeconds = 0.0;
     double writeSeconds = 0.0;
+    double writeElapsed = 0.0;
     std::size_t bytes = 0;
     bool loadFirst = true;
     for (auto _ : state) {
         const auto load = [&] {
             std::string text;
             std::string error;
-            const auto start = Clock::now();
+            const double start = ThreadSeconds();
             std::optional<sim::Drawing> drawing;
             if (sim::ReadWholeFile(prepared.file, text)) {
                 drawing = sim::ParseDrawing(text, error);
             }
-            const double seconds = Seconds(start);
+            const double seconds = ThreadSeconds() - start;
             // Freeing the drawing is no part of loading it.
             return drawing && drawing->Holes().size() == static_cast<std::size_t>(holes) ? seconds : -1.0;
         };
@@ -73,6 +84,7 @@ void BM_WriteBesideLoad(benchmark::State& state) {
             std::remove(path.c_str());
             bytes = 0;
             const auto start = Clock::now();
+            const double processorStart = ThreadSeconds();
             sim::FileWriter file(path);
             const bool written = sim::WriteDrawingJson(prepared.result,
                                                        [&](std::string_view piece) {
@@ -80,7 +92,8 @@ void BM_WriteBesideLoad(benchmark::State& state) {
                                                            return file.Write(piece);
                                                        }) &&
                                  file.Commit();
-            return written ? Seconds(start) : -1.0;
+            writeElapsed += Seconds(start);
+            return written ? ThreadSeconds() - processorStart : -1.0;
         };
         const double first = loadFirst ? load() : write();
         const double second = loadFirst ? write() : load();
@@ -97,6 +110,7 @@ void BM_WriteBesideLoad(benchmark::State& state) {
     state.counters["holes"] = holes;
     state.counters["load_s"] = benchmark::Counter(loadSeconds, benchmark::Counter::kAvgIterations);
     state.counters["write_s"] = benchmark::Counter(writeSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["write_elapsed_s"] = benchmark::Counter(writeElapsed, benchmark::Counter::kAvgIterations);
     state.counters["result_bytes_per_hole"] = static_cast<double>(bytes) / holes;
 }
 

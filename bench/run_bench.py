@@ -130,6 +130,7 @@ def summarise(data):
             run["write"][holes] = {
                 "ratio": statistics.median(ratios), "low": min(ratios), "high": max(ratios),
                 "write_us": statistics.median(b["write_s"] for b in reps) * 1e6 / holes,
+                "elapsed_us": statistics.median(b["write_elapsed_s"] for b in reps) * 1e6 / holes,
                 "load_us": statistics.median(b["load_s"] for b in reps) * 1e6 / holes,
                 "result_bytes": reps[0]["result_bytes_per_hole"]}
     for n in ITEM_SIZES:
@@ -175,24 +176,25 @@ def met(ok):
 def write_table(runs, write, write_reason, lines, goals):
     """The rows and goals of writing the result: BM_WriteBesideLoad, BM_PairedPass and write_run.py."""
     lines.append("Writing the result (`vekhost --out`: item by item into a new file) beside loading the drawing the pass"
-                 " ran on, both in every iteration, in turns; write / load is the median of the paired per-repetition"
-                 " ratios [lowest, highest]; the pass is the module's per hole above (1 entry per hole):")
+                 " ran on, both in every iteration, in turns, in processor time; write / load is the median of the paired"
+                 " per-repetition ratios [lowest, highest]; the pass is the module's per hole above (1 entry per hole);"
+                 " the write's elapsed time adds what the system's writing to disk held it up:")
     lines.append("")
     header = "| holes |" + "".join(f" run {r + 1}: load, pass, write per hole | run {r + 1}: write / load |"
-                                  for r in range(len(runs)))
+                                  f" run {r + 1}: write, elapsed |" for r in range(len(runs)))
     lines.append(header)
-    lines.append("|---:|" + "---:|---:|" * len(runs))
+    lines.append("|---:|" + "---:|---:|---:|" * len(runs))
     for holes in WRITE_SIZES:
         row = f"| {holes:,} |"
         for run in runs:
             w = run["write"].get(holes)
             p = run["paired"].get((1, holes))
             if w is None:
-                row += " not run | |"
+                row += " not run | | |"
                 continue
             pass_us = f"{p['module_ns'] / 1000:,.2f} us" if p else "n/a"
             row += (f" {w['load_us']:,.2f} us, {pass_us}, {w['write_us']:,.2f} us |"
-                    f" {w['ratio']:.2f}x [{w['low']:.2f}, {w['high']:.2f}] |")
+                    f" {w['ratio']:.2f}x [{w['low']:.2f}, {w['high']:.2f}] | {w['elapsed_us']:,.2f} us |")
         lines.append(row)
     lines.append("")
     worst = [max((run["write"][h]["ratio"] for h in WRITE_GOAL_SIZES if h in run["write"]), default=None)
@@ -255,7 +257,7 @@ def table(runs, native, native_reason, wine, wine_reason, write, write_reason, c
             for r, run in enumerate(runs):
                 p = run["paired"].get((entries, holes))
                 if p is None:
-                    row += " not run | |"
+                    row += " not run | | |"
                     continue
                 worst_ratio[r] = max(worst_ratio[r], p["ratio"])
                 row += (f" {p['ratio']:.2f}x [{p['low']:.2f}, {p['high']:.2f}] |"
