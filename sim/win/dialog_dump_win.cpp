@@ -1,13 +1,12 @@
 // What the dialog automation's dump writes of a dialog: the window tree
 // around it as another program would see it, and each control's state.
 #include "sim/win/dialog_dump.h"
+#include "sim/win/own_dialog.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
 #include "ui/dc_guards.h"
 
 #include <nlohmann/json.hpp>
-
-#include <cstdint>
 
 namespace sim {
 
@@ -19,26 +18,25 @@ std::string ClassOf(HWND window) {
 
 std::string TextOf(HWND window) {
     DWORD_PTR length = 0;
-    if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+    if (!SendWithTimeout(window, WM_GETTEXTLENGTH, 0, 0, &length)) {
         return {};
     }
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     DWORD_PTR copied = 0;
-    ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                          5000, &copied);
+    SendWithTimeout(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), &copied);
     text.resize(static_cast<size_t>(copied));
     return Utf8FromWide(text);
 }
 
 namespace {
 
-std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int& width, int& height) {
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap) {
     BITMAP info{};
     if (::GetObjectW(bitmap, sizeof info, &info) == 0) {
         return {};
     }
-    width = info.bmWidth;
-    height = info.bmHeight;
+    const int width = info.bmWidth;
+    const int height = info.bmHeight;
     BITMAPINFO format = TopDownDibInfo(width, height, 32);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     const WindowDc screen(nullptr);
@@ -66,23 +64,18 @@ int IdentifyImage(ModuleBitmaps& known, HINSTANCE module, HBITMAP image) {
     auto found = known.find(module);
     if (found == known.end()) {
         std::vector<int> ids;
-        const LPCWSTR bitmapType = MAKEINTRESOURCEW(2);
-        ::EnumResourceNamesW(module, bitmapType, CollectBitmapId, reinterpret_cast<LONG_PTR>(&ids));
+        ::EnumResourceNamesW(module, MAKEINTRESOURCEW(2), CollectBitmapId, reinterpret_cast<LONG_PTR>(&ids));
         std::vector<std::pair<int, std::vector<uint32_t>>> bitmaps;
         for (int id : ids) {
             HBITMAP loaded = ::LoadBitmapW(module, MAKEINTRESOURCEW(id));
             if (loaded != nullptr) {
-                int w = 0;
-                int h = 0;
-                bitmaps.emplace_back(id, PixelsOf(loaded, w, h));
+                bitmaps.emplace_back(id, PixelsOf(loaded));
                 ::DeleteObject(loaded);
             }
         }
         found = known.emplace(module, std::move(bitmaps)).first;
     }
-    int w = 0;
-    int h = 0;
-    const std::vector<uint32_t> pixels = PixelsOf(image, w, h);
+    const std::vector<uint32_t> pixels = PixelsOf(image);
     if (pixels.empty()) {
         return 0;
     }
@@ -104,9 +97,7 @@ std::string DumpDialog(HWND dialog, ModuleBitmaps& bitmaps) {
         ::GetWindowRect(window, &r);
         return rectJson(r);
     };
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info);
+    const HWND focus = FocusOnThreadOf(dialog);
     const auto module = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
     // The window tree around the dialog, as another program would see it.
@@ -136,13 +127,13 @@ std::string DumpDialog(HWND dialog, ModuleBitmaps& bitmaps) {
             (buttonType == BS_CHECKBOX || buttonType == BS_AUTOCHECKBOX || buttonType == BS_3STATE ||
              buttonType == BS_AUTO3STATE || buttonType == BS_RADIOBUTTON || buttonType == BS_AUTORADIOBUTTON)) {
             DWORD_PTR state = 0;
-            ::SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+            SendWithTimeout(child, BM_GETCHECK, 0, 0, &state);
             checked = state == BST_CHECKED;
         }
         Json image;
         if (::lstrcmpiA(cls.c_str(), "Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) {
             DWORD_PTR handle = 0;
-            ::SendMessageTimeoutW(child, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, 5000, &handle);
+            SendWithTimeout(child, STM_GETIMAGE, IMAGE_BITMAP, 0, &handle);
             if (handle != 0) {
                 image = IdentifyImage(bitmaps, module, reinterpret_cast<HBITMAP>(handle));
             }
@@ -151,8 +142,7 @@ std::string DumpDialog(HWND dialog, ModuleBitmaps& bitmaps) {
         if (::lstrcmpiA(cls.c_str(), "Edit") == 0) {
             DWORD start = 0;
             DWORD end = 0;
-            ::SendMessageTimeoutW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end),
-                                  SMTO_ABORTIFHUNG, 5000, nullptr);
+            SendWithTimeout(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
             selection = Json::array({start, end});
         }
         out["controls"].push_back({{"id", ::GetDlgCtrlID(child)},
@@ -162,7 +152,7 @@ std::string DumpDialog(HWND dialog, ModuleBitmaps& bitmaps) {
                                    {"visible", ::IsWindowVisible(child) != FALSE},
                                    {"checked", checked},
                                    {"image", image},
-                                   {"focused", info.hwndFocus == child},
+                                   {"focused", focus == child},
                                    {"selection", selection},
                                    {"style", static_cast<unsigned long>(style)},
                                    {"rect", windowRect(child)}});

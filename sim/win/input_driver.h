@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,21 +38,9 @@ struct WindowShared {
 // A number as the scripts and dumps write it: shortest exact form.
 std::string NumberText(double value);
 
-class InputDriver {
-  public:
-    InputDriver(WindowShared& window, HWND handle, std::vector<InputCommand> commands);
-    ~InputDriver();
-    InputDriver(const InputDriver&) = delete;
-    InputDriver& operator=(const InputDriver&) = delete;
-
-    void Start();
-    // Joins the thread; false with error set when a command failed or the
-    // window closed before the script's end.
-    bool Finish(std::string& error);
-
-  private:
-    class Thread;
-    std::unique_ptr<Thread> mThread;
-};
+// The body of the input thread: runs the commands against the window; the
+// error of the first that failed, or of the window closed before the
+// script's end; empty when all ran.
+std::string RunInputScript(WindowShared& window, HWND handle, const std::vector<InputCommand>& commands) noexcept;
 
 } // namespace sim

@@ -17,11 +17,6 @@
 #include <vector>
 
 namespace sim {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-} // namespace
 
 std::string NumberText(double value) {
     char buffer[40];
@@ -29,42 +24,45 @@ std::string NumberText(double value) {
     return buffer;
 }
 
-class InputDriver::Thread {
+namespace {
+
+// How long one action may take: a confirmation waits for its dialogs.
+constexpr auto kActionWait = std::chrono::seconds(60);
+constexpr auto kPoll = std::chrono::milliseconds(5);
+
+struct Buttons {
+    DWORD down;
+    DWORD up;
+};
+
+Buttons ButtonsOf(InputCommand::Kind kind) {
+    using Kind = InputCommand::Kind;
+    if (kind == Kind::Drag || kind == Kind::Click) {
+        return {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    }
+    if (kind == Kind::RightDrag || kind == Kind::RightClick) {
+        return {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
+    }
+    return {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP};
+}
+
+void PressKey(InputKey key) {
+    if (key == InputKey::SelectAll) {
+        SendKeys({{VK_CONTROL, false}, {'A', false}, {'A', true}, {VK_CONTROL, true}});
+        return;
+    }
+    const WORD vk = key == InputKey::Confirm ? VK_RETURN : key == InputKey::ClearSelection ? VK_ESCAPE : 'F';
+    SendKeys({{vk, false}, {vk, true}});
+}
+
+class InputRun {
   public:
-    Thread(WindowShared& window, HWND handle, std::vector<InputCommand> commands)
-        : mWindow(window), mWindowHandle(handle), mCommands(std::move(commands)) {}
-    ~Thread() {
-        if (mThread.joinable()) {
-            mThread.join();
-        }
-    }
-    Thread(const Thread&) = delete;
-    Thread& operator=(const Thread&) = delete;
+    InputRun(WindowShared& window, HWND handle) : mWindow(window), mWindowHandle(handle) {}
 
-    void Start() {
-        mThread = std::thread([this] { Run(); });
-    }
-
-    // Joins the thread; false with error set when a command failed or the
-    // window closed before the script's end.
-    bool Finish(std::string& error) {
-        if (mThread.joinable()) {
-            mThread.join();
-        }
-        error = mError;
-        return mError.empty();
-    }
-
-  private:
-    // How long one action may take: a confirmation waits for its dialogs.
-    static constexpr auto kActionWait = std::chrono::seconds(60);
-    static constexpr auto kFrontWait = std::chrono::seconds(10);
-    static constexpr auto kPoll = std::chrono::milliseconds(5);
-
-    void Run() noexcept {
+    std::string Run(const std::vector<InputCommand>& commands) noexcept {
         try {
             mExpected = mWindow.actionsDone.load();
-            for (const InputCommand& command : mCommands) {
+            for (const InputCommand& command : commands) {
                 if (mWindow.closed.load()) {
                     mError = ScriptError(command.source, "the window was closed before it ran");
                     break;
@@ -79,8 +77,10 @@ class InputDriver::Thread {
         if (!mError.empty()) {
             EndTheRun();
         }
+        return mError;
     }
 
+  private:
     // After a failure the rest cannot run: dialogs are cancelled and the
     // window closed, so the run ends with the failure instead of hanging.
     void EndTheRun() {
@@ -103,15 +103,20 @@ class InputDriver::Thread {
         return false;
     }
 
+    // One of the window's own messages (input_driver.h), answered on its thread.
+    bool Ask(const InputCommand& command, UINT msg, void* what) {
+        DWORD_PTR answered = 0;
+        return (SendWithTimeout(mWindowHandle, msg, 0, reinterpret_cast<LPARAM>(what), &answered, 10000) &&
+                answered != 0) ||
+               Fail(command, "the window did not answer");
+    }
+
     bool ToScreen(const InputCommand& command, double x, double y, POINT& point) {
         MapRequest request;
         request.x = x;
         request.y = y;
-        DWORD_PTR answered = 0;
-        if (!::SendMessageTimeoutW(mWindowHandle, kMsgToScreen, 0, reinterpret_cast<LPARAM>(&request), SMTO_ABORTIFHUNG,
-                                   10000, &answered) ||
-            answered == 0) {
-            return Fail(command, "the window did not answer");
+        if (!Ask(command, kMsgToScreen, &request)) {
+            return false;
         }
         if (!request.inside) {
             return Fail(command, "the point " + NumberText(x) + " " + NumberText(y) + " is outside the view");
@@ -120,34 +125,20 @@ class InputDriver::Thread {
         return true;
     }
 
-    bool BringToFront(const InputCommand& command) {
-        if (!sim::BringToFront(mWindowHandle) || !::IsWindowEnabled(mWindowHandle)) {
-            return Fail(command, "the window did not come to the front");
-        }
-        return true;
-    }
-
-    // Waits until the window has finished the action the input started.
+    // Waits until the window has finished the action the input started;
+    // closing is for the next command to notice.
     bool AwaitAction(const InputCommand& command) {
         ++mExpected;
-        const auto deadline = Clock::now() + kActionWait;
-        while (mWindow.actionsDone.load() < mExpected) {
-            if (mWindow.closed.load()) {
-                return true; // closing is for the next command to notice
-            }
-            if (Clock::now() > deadline) {
-                return Fail(command, "the window did not finish the action");
-            }
-            std::this_thread::sleep_for(kPoll);
-        }
-        return true;
+        return WaitUntil(kActionWait, kPoll,
+                         [&] { return mWindow.actionsDone.load() >= mExpected || mWindow.closed.load(); }) ||
+               Fail(command, "the window did not finish the action");
     }
 
-    bool Drag(const InputCommand& command, POINT from, POINT to, DWORD down, DWORD up) {
+    bool Drag(const InputCommand& command, POINT from, POINT to, Buttons buttons) {
         if (!MoveAndSettle(from)) {
             return Fail(command, "the pointer did not stay on the start point");
         }
-        SendMouse(down);
+        SendMouse(buttons.down);
         constexpr int kSteps = 8;
         for (int i = 1; i < kSteps; ++i) {
             MoveTo(POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
@@ -156,51 +147,20 @@ class InputDriver::Thread {
         if (!MoveAndSettle(to)) {
             return Fail(command, "the pointer did not stay on the end point");
         }
-        SendMouse(up);
+        SendMouse(buttons.up);
         return true;
     }
 
-    static void PressKey(InputKey key) {
-        switch (key) {
-        case InputKey::Confirm:
-            SendKeys({{VK_RETURN, false}, {VK_RETURN, true}});
-            break;
-        case InputKey::ClearSelection:
-            SendKeys({{VK_ESCAPE, false}, {VK_ESCAPE, true}});
-            break;
-        case InputKey::SelectAll:
-            SendKeys({{VK_CONTROL, false}, {'A', false}, {'A', true}, {VK_CONTROL, true}});
-            break;
-        case InputKey::Fit:
-            SendKeys({{'F', false}, {'F', true}});
-            break;
-        }
-    }
-
     bool Shot(const InputCommand& command) {
-        DWORD_PTR answered = 0;
-        ::SendMessageTimeoutW(mWindowHandle, kMsgRepaint, 0, 0, SMTO_ABORTIFHUNG, 10000, &answered);
-        // The screen catches up with the window's pixels when its thread
-        // idles: take the picture once two in a row agree.
-        RgbImage previous;
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            RECT rect{};
-            if (!::GetWindowRect(mWindowHandle, &rect)) {
-                return Fail(command, "the window went away");
-            }
-            RgbImage image;
-            if (!CaptureScreen(rect, image)) {
-                return Fail(command, "cannot read the screen");
-            }
-            const bool same = attempt > 0 && image.width == previous.width && image.height == previous.height &&
-                              image.rgb == previous.rgb;
-            previous = std::move(image);
-            if (same) {
-                break;
-            }
+        SendWithTimeout(mWindowHandle, kMsgRepaint, 0, 0, nullptr, 10000);
+        RgbImage image;
+        const char* why = CaptureSteady(30, image, [&](RECT& rect) -> const char* {
+            return ::GetWindowRect(mWindowHandle, &rect) ? nullptr : "the window went away";
+        });
+        if (why != nullptr) {
+            return Fail(command, why);
         }
-        return WriteWholeFile(command.file, EncodePng(previous)) || Fail(command, "cannot write the file");
+        return WriteWholeFile(command.file, EncodePng(image)) || Fail(command, "cannot write the file");
     }
 
     bool RunCommand(const InputCommand& command) {
@@ -209,26 +169,14 @@ class InputDriver::Thread {
         case Kind::Wait:
             std::this_thread::sleep_for(std::chrono::milliseconds(command.number));
             return true;
-        case Kind::Close: {
+        case Kind::Close:
             ::PostMessageW(mWindowHandle, WM_CLOSE, 0, 0);
-            const auto deadline = Clock::now() + kActionWait;
-            while (!mWindow.closed.load()) {
-                if (Clock::now() > deadline) {
-                    return Fail(command, "the window did not close");
-                }
-                std::this_thread::sleep_for(kPoll);
-            }
-            return true;
-        }
+            return WaitUntil(kActionWait, kPoll, [&] { return mWindow.closed.load(); }) ||
+                   Fail(command, "the window did not close");
         case Kind::Dump: {
             std::string json;
-            DWORD_PTR answered = 0;
-            if (!::SendMessageTimeoutW(mWindowHandle, kMsgDump, 0, reinterpret_cast<LPARAM>(&json), SMTO_ABORTIFHUNG,
-                                       10000, &answered) ||
-                answered == 0) {
-                return Fail(command, "the window did not answer");
-            }
-            return WriteWholeFile(command.file, json) || Fail(command, "cannot write the file");
+            return Ask(command, kMsgDump, &json) &&
+                   (WriteWholeFile(command.file, json) || Fail(command, "cannot write the file"));
         }
         case Kind::Shot:
             return Shot(command);
@@ -236,15 +184,15 @@ class InputDriver::Thread {
             break;
         }
 
-        if (!BringToFront(command)) {
-            return false;
+        if (!BringToFront(mWindowHandle) || !::IsWindowEnabled(mWindowHandle)) {
+            return Fail(command, "the window did not come to the front");
         }
         POINT a{};
         POINT b{};
         switch (command.kind) {
         case Kind::Drag:
         case Kind::RightDrag:
-        case Kind::MiddleDrag: {
+        case Kind::MiddleDrag:
             if (!ToScreen(command, command.v[0], command.v[1], a) ||
                 !ToScreen(command, command.v[2], command.v[3], b)) {
                 return false;
@@ -252,32 +200,12 @@ class InputDriver::Thread {
             if (std::abs(a.x - b.x) <= kDragThreshold && std::abs(a.y - b.y) <= kDragThreshold) {
                 return Fail(command, "the two points are too close on screen for a drag");
             }
-            const bool left = command.kind == Kind::Drag;
-            const bool right = command.kind == Kind::RightDrag;
-            if (!Drag(command, a, b,
-                      left    ? MOUSEEVENTF_LEFTDOWN
-                      : right ? MOUSEEVENTF_RIGHTDOWN
-                              : MOUSEEVENTF_MIDDLEDOWN,
-                      left    ? MOUSEEVENTF_LEFTUP
-                      : right ? MOUSEEVENTF_RIGHTUP
-                              : MOUSEEVENTF_MIDDLEUP)) {
+            if (!Drag(command, a, b, ButtonsOf(command.kind))) {
                 return false;
             }
             break;
-        }
         case Kind::Click:
-        case Kind::RightClick: {
-            if (!ToScreen(command, command.v[0], command.v[1], a)) {
-                return false;
-            }
-            const bool left = command.kind == Kind::Click;
-            if (!MoveAndSettle(a)) {
-                return Fail(command, "the pointer did not stay on the point");
-            }
-            SendMouse(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN);
-            SendMouse(left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP);
-            break;
-        }
+        case Kind::RightClick:
         case Kind::Wheel:
             if (!ToScreen(command, command.v[0], command.v[1], a)) {
                 return false;
@@ -285,7 +213,12 @@ class InputDriver::Thread {
             if (!MoveAndSettle(a)) {
                 return Fail(command, "the pointer did not stay on the point");
             }
-            SendMouse(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(command.number * WHEEL_DELTA));
+            if (command.kind == Kind::Wheel) {
+                SendMouse(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(command.number * WHEEL_DELTA));
+            } else {
+                SendMouse(ButtonsOf(command.kind).down);
+                SendMouse(ButtonsOf(command.kind).up);
+            }
             break;
         case Kind::Key:
             PressKey(command.key);
@@ -298,19 +231,14 @@ class InputDriver::Thread {
 
     WindowShared& mWindow;
     HWND mWindowHandle;
-    std::vector<InputCommand> mCommands;
     int mExpected = 0;
     std::string mError;
-    std::thread mThread;
 };
 
-InputDriver::InputDriver(WindowShared& window, HWND handle, std::vector<InputCommand> commands)
-    : mThread(std::make_unique<Thread>(window, handle, std::move(commands))) {}
+} // namespace
 
-InputDriver::~InputDriver() = default;
-
-void InputDriver::Start() { mThread->Start(); }
-
-bool InputDriver::Finish(std::string& error) { return mThread->Finish(error); }
+std::string RunInputScript(WindowShared& window, HWND handle, const std::vector<InputCommand>& commands) noexcept {
+    return InputRun(window, handle).Run(commands);
+}
 
 } // namespace sim

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,8 @@ namespace sim {
 namespace {
 
 constexpr double kZoomStep = 1.25;
+
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
 } // namespace
 
@@ -35,7 +38,9 @@ void InteractiveWindow::OnMouseMove(LPARAM lParam) {
         mMouseInside = true;
     }
     if (mDrag == Drag::None) {
-        UpdateHover(p);
+        const Figure* figure = nullptr;
+        const int segment = SegmentNear(mHost.drawing, mView, p.x, p.y, mScale.Px(kPickTolerancePx), &figure);
+        mStatus.hover = segment == 0 ? std::string() : DescribeSegment(mHost.drawing, segment, *figure);
         Invalidate();
         return;
     }
@@ -63,12 +68,20 @@ void InteractiveWindow::OnButtonUp(UINT msg, LPARAM lParam) {
     const POINT p = PointOf(lParam);
     mDrag = Drag::None;
     ::ReleaseCapture();
-    if (drag == Drag::Band) {
-        if (mDragMoved) {
-            PickBand(mDragStart, p);
-        } else {
-            PickAt(p);
+    if (drag == Drag::Band && mDragMoved) {
+        const POINT a = mDragStart;
+        Pick("pick box " + NumberText(mView.DrawingX(std::min(a.x, p.x))) + " " +
+             NumberText(mView.DrawingY(std::max(a.y, p.y))) + " " + NumberText(mView.DrawingX(std::max(a.x, p.x))) +
+             " " + NumberText(mView.DrawingY(std::min(a.y, p.y))));
+    } else if (drag == Drag::Band) {
+        const int segment = SegmentNear(mHost.drawing, mView, p.x, p.y, mScale.Px(kPickTolerancePx), nullptr);
+        if (segment != 0) {
+            Pick("pick segment " + std::to_string(segment));
+            return;
         }
+        BusyScope busy(*this);
+        mStatus.note = "nothing to pick here";
+        mStatus.noteIsError = false;
     } else if (drag == Drag::PanOrConfirm && !mDragMoved) {
         Confirm();
     } else {
@@ -104,23 +117,12 @@ void InteractiveWindow::OnSize() {
     Invalidate();
 }
 
-RECT InteractiveWindow::ClientRect() const {
-    RECT client{};
-    ::GetClientRect(mWindow, &client);
-    return client;
-}
-
 RECT InteractiveWindow::DrawingArea() const {
-    RECT area = ClientRect();
+    RECT area{};
+    ::GetClientRect(mWindow, &area);
     area.right = std::max(area.left, area.right - mScale.PanelWidth());
     area.bottom = std::max(area.top, area.bottom - mScale.StatusHeight());
     return area;
-}
-
-void InteractiveWindow::UpdateHover(POINT p) {
-    const Figure* figure = nullptr;
-    const int segmentId = SegmentNear(mHost.drawing, mView, p.x, p.y, mScale.Px(kPickTolerancePx), &figure);
-    mHover = segmentId == 0 ? std::string() : DescribeSegment(mHost.drawing, segmentId, *figure);
 }
 
 void InteractiveWindow::MapToScreen(MapRequest& request) const {
@@ -132,13 +134,6 @@ void InteractiveWindow::MapToScreen(MapRequest& request) const {
     request.screen = POINT{static_cast<LONG>(std::lround(request.inside ? cx : 0)),
                            static_cast<LONG>(std::lround(request.inside ? cy : 0))};
     ::ClientToScreen(mWindow, &request.screen);
-}
-
-int InteractiveWindow::FontHeight() const {
-    const WindowDc dc(mWindow);
-    const SelectGuard font(dc.get(), mFont.get());
-    TEXTMETRICW metrics{};
-    return ::GetTextMetricsW(dc.get(), &metrics) ? metrics.tmHeight : 0;
 }
 
 std::string InteractiveWindow::Dump() const {
@@ -156,11 +151,20 @@ std::string InteractiveWindow::Dump() const {
     }
     wchar_t title[256] = {};
     ::GetWindowTextW(mWindow, title, 256);
+    int fontHeight = 0; // of the status bar's text
+    {
+        const WindowDc dc(mWindow);
+        const SelectGuard font(dc.get(), mFont.get());
+        TEXTMETRICW metrics{};
+        if (::GetTextMetricsW(dc.get(), &metrics)) {
+            fontHeight = metrics.tmHeight;
+        }
+    }
     const Json dump = {{"title", Utf8FromWide(title)},
-                       {"prompt", mPrompt},
-                       {"cursor", mCursor},
-                       {"message", mMessage},
-                       {"note", mNote},
+                       {"prompt", mStatus.prompt},
+                       {"cursor", mStatus.cursor},
+                       {"message", mStatus.message},
+                       {"note", mStatus.note},
                        {"selection", selection},
                        {"scale", mView.scale},
                        {"fitScale", mView.fitScale},
@@ -175,7 +179,7 @@ std::string InteractiveWindow::Dump() const {
                        {"dpi", mScale.dpi},
                        {"panelWidth", mScale.PanelWidth()},
                        {"statusHeight", mScale.StatusHeight()},
-                       {"fontHeight", FontHeight()},
+                       {"fontHeight", fontHeight},
                        {"foreground", ::GetForegroundWindow() == mWindow},
                        {"active", ::GetActiveWindow() == mWindow},
                        {"handle", reinterpret_cast<uintptr_t>(mWindow)}};
@@ -201,26 +205,11 @@ void InteractiveWindow::OnPaint() {
     if (!paint) {
         return;
     }
-    const RECT client = ClientRect();
-    const PaintState state{mScale,
-                           mHost,
-                           mView,
-                           client,
-                           DrawingArea(),
-                           static_cast<HFONT>(mFont.get()),
-                           static_cast<HFONT>(mBoldFont.get()),
-                           mDrag == Drag::Band && mDragMoved,
-                           mDragStart,
-                           mDragNow,
-                           mMouse,
-                           mMouseInside,
-                           mPrompt,
-                           mCursor,
-                           mMessage,
-                           mMessageFromModule,
-                           mNote,
-                           mNoteIsError,
-                           mHover};
-    PaintWindow(paint.get(), state);
+    RECT client{};
+    ::GetClientRect(mWindow, &client);
+    PaintWindow(paint.get(), PaintState{mScale, mHost, mView, client, DrawingArea(), static_cast<HFONT>(mFont.get()),
+                                        static_cast<HFONT>(mBoldFont.get()), mDrag == Drag::Band && mDragMoved,
+                                        mDragStart, mDragNow, mMouse, mMouseInside, mStatus});
 }
+
 } // namespace sim

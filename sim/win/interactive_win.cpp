@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,28 @@ constexpr int kWindowHeight = 720;
 ViewArea AreaOf(const RECT& rect) {
     return {static_cast<double>(rect.left), static_cast<double>(rect.top), static_cast<double>(rect.right),
             static_cast<double>(rect.bottom)};
+}
+
+// Keys that come as system keys while the window is active without focus;
+// those with Alt stay the system's.
+bool WithAlt(LPARAM keyData) { return (keyData & (1 << 29)) != 0; }
+
+// Input the user gives the drawing while a callback of the module runs
+// means the module's dialog did not hold the window off: a failure of
+// the run, never silently dropped.
+const char* UserInputName(UINT msg, LPARAM lParam) {
+    static constexpr struct {
+        UINT msg;
+        const char* name;
+    } kInput[] = {{WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
+                  {WM_MBUTTONDOWN, "WM_MBUTTONDOWN"}, {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+                  {WM_KEYDOWN, "WM_KEYDOWN"},         {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}};
+    for (const auto& input : kInput) {
+        if (input.msg == msg && !(msg == WM_SYSKEYDOWN && WithAlt(lParam))) {
+            return input.name;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -77,8 +100,8 @@ void InteractiveWindow::StartCommand() {
 }
 
 int InteractiveWindow::ShowMessageBox(const std::string& utf8) {
-    mMessage = utf8;
-    mMessageFromModule = true;
+    mStatus.message = utf8;
+    mStatus.messageFromModule = true;
     Refresh(); // what the pass drew shows behind its summary
     const int result = ::MessageBoxW(mWindow, WideFromUtf8(utf8).c_str(), L"Vortane", MB_OK);
     return result != 0 ? result : IDOK;
@@ -111,25 +134,6 @@ LRESULT CALLBACK InteractiveWindow::WindowProc(HWND window, UINT msg, WPARAM wPa
         return self->Handle(msg, wParam, lParam);
     } catch (...) {
         return 0;
-    }
-}
-
-const char* InteractiveWindow::UserInputName(UINT msg, LPARAM lParam) {
-    switch (msg) {
-    case WM_LBUTTONDOWN:
-        return "WM_LBUTTONDOWN";
-    case WM_RBUTTONDOWN:
-        return "WM_RBUTTONDOWN";
-    case WM_MBUTTONDOWN:
-        return "WM_MBUTTONDOWN";
-    case WM_MOUSEWHEEL:
-        return "WM_MOUSEWHEEL";
-    case WM_KEYDOWN:
-        return "WM_KEYDOWN";
-    case WM_SYSKEYDOWN:
-        return (lParam & (1 << 29)) == 0 ? "WM_SYSKEYDOWN" : nullptr;
-    default:
-        return nullptr;
     }
 }
 
@@ -167,7 +171,7 @@ LRESULT InteractiveWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSELEAVE:
         mMouseInside = false;
-        mHover.clear();
+        mStatus.hover.clear();
         Invalidate();
         return 0;
     case WM_LBUTTONUP:
@@ -190,8 +194,7 @@ LRESULT InteractiveWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnKey(static_cast<UINT>(wParam));
         return 0;
     case WM_SYSKEYDOWN:
-        // Keys arrive this way while the window is active without focus; Alt ones stay the system's.
-        if ((lParam & (1 << 29)) == 0) {
+        if (!WithAlt(lParam)) {
             OnKey(static_cast<UINT>(wParam));
             return 0;
         }
@@ -226,8 +229,8 @@ void InteractiveWindow::Perform(const std::string& command) {
     mHost.Trace("# window: " + command);
     std::string error;
     if (!mHost.RunCommand(command, error)) {
-        mNote = error;
-        mNoteIsError = true;
+        mStatus.note = error;
+        mStatus.noteIsError = true;
     }
 }
 
@@ -240,11 +243,11 @@ void InteractiveWindow::AfterAction() {
                 slot = line.substr(n);
             }
         };
-        take("prompt: ", mPrompt);
-        take("cursor: ", mCursor);
+        take("prompt: ", mStatus.prompt);
+        take("cursor: ", mStatus.cursor);
         if (line.compare(0, 7, "error: ") == 0) {
-            mNote = line.substr(7);
-            mNoteIsError = true;
+            mStatus.note = line.substr(7);
+            mStatus.noteIsError = true;
         }
     }
     if (mWindow != nullptr) {
@@ -263,7 +266,7 @@ void InteractiveWindow::Confirm() {
     // The window stays enabled: the module's own dialogs must make
     // themselves modal over it, as they must in a CAD.
     BusyScope busy(*this);
-    mMessage.clear();
+    mStatus.message.clear();
     Perform("confirm");
     bool passRan = false;
     for (size_t i = mark; i < mHost.output.size(); ++i) {
@@ -272,12 +275,12 @@ void InteractiveWindow::Confirm() {
     if (passRan && mHost.moduleFailure.empty()) {
         if (deleting) {
             const size_t deleted = segmentsBefore - mHost.drawing.Segments().size();
-            mMessage = std::to_string(deleted) + (deleted == 1 ? " segment deleted" : " segments deleted");
-            mMessageFromModule = false;
+            mStatus.message = std::to_string(deleted) + (deleted == 1 ? " segment deleted" : " segments deleted");
+            mStatus.messageFromModule = false;
         }
         mHost.selection.clear();
         mHost.currentReady = mHost.registeredReady;
-        mCursor.clear(); // the command sets its own again
+        mStatus.cursor.clear(); // the command sets its own again
         Perform("start");
     }
 }
@@ -300,36 +303,6 @@ void InteractiveWindow::Pick(const std::string& command) {
     }
 }
 
-void InteractiveWindow::PickBand(POINT a, POINT b) {
-    const double x1 = mView.DrawingX(std::min(a.x, b.x));
-    const double x2 = mView.DrawingX(std::max(a.x, b.x));
-    const double y1 = mView.DrawingY(std::max(a.y, b.y));
-    const double y2 = mView.DrawingY(std::min(a.y, b.y));
-    Pick("pick box " + NumberText(x1) + " " + NumberText(y1) + " " + NumberText(x2) + " " + NumberText(y2));
-}
-
-void InteractiveWindow::PickAt(POINT p) {
-    const int segment = SegmentNear(mHost.drawing, mView, p.x, p.y, mScale.Px(kPickTolerancePx), nullptr);
-    if (segment == 0) {
-        BusyScope busy(*this);
-        mNote = "nothing to pick here";
-        mNoteIsError = false;
-        return;
-    }
-    Pick("pick segment " + std::to_string(segment));
-}
-
-void InteractiveWindow::ClearSelection() {
-    BusyScope busy(*this);
-    mHost.selection.clear();
-    mHost.Trace("# window: selection cleared");
-}
-
-void InteractiveWindow::Fit() {
-    BusyScope busy(*this);
-    mView.Fit(mHost.drawing, AreaOf(DrawingArea()));
-}
-
 void InteractiveWindow::OnKey(UINT vk) {
     if (mBusy) {
         return;
@@ -337,18 +310,20 @@ void InteractiveWindow::OnKey(UINT vk) {
     if (vk == VK_RETURN) {
         Confirm();
     } else if (vk == VK_ESCAPE) {
+        BusyScope busy(*this);
         if (mDrag == Drag::None) {
-            ClearSelection();
+            mHost.selection.clear();
+            mHost.Trace("# window: selection cleared");
             return;
         }
         // Esc during a drag drops the drag only.
-        BusyScope busy(*this);
         mDrag = Drag::None;
         ::ReleaseCapture();
     } else if (vk == 'A' && ::GetKeyState(VK_CONTROL) < 0) {
         Pick("pick all");
     } else if (vk == 'F' || vk == VK_HOME) {
-        Fit();
+        BusyScope busy(*this);
+        mView.Fit(mHost.drawing, AreaOf(DrawingArea()));
     }
 }
 
@@ -374,10 +349,8 @@ std::wstring TitleFor(const std::string& drawingPath) {
     return L"Vortane - " + WideFromUtf8(slash == std::string::npos ? drawingPath : drawingPath.substr(slash + 1));
 }
 
-} // namespace
-
-bool PrepareInteractive(const InteractiveOptions& options, std::string& error) {
-    std::vector<InputCommand> commands;
+// The --input script's commands; none without one.
+bool ParseInput(const InteractiveOptions& options, std::vector<InputCommand>& commands, std::string& error) {
     if (options.input && !ParseInputScript(*options.input, commands, error)) {
         error = "--input: " + error;
         return false;
@@ -385,10 +358,16 @@ bool PrepareInteractive(const InteractiveOptions& options, std::string& error) {
     return true;
 }
 
+} // namespace
+
+bool PrepareInteractive(const InteractiveOptions& options, std::string& error) {
+    std::vector<InputCommand> commands;
+    return ParseInput(options, commands, error);
+}
+
 int RunInteractive(Host& host, const InteractiveOptions& options, std::string& error) {
     std::vector<InputCommand> commands;
-    if (options.input && !ParseInputScript(*options.input, commands, error)) {
-        error = "--input: " + error;
+    if (!ParseInput(options, commands, error)) {
         return kExitBadInput;
     }
     InteractiveWindow window(host, TitleFor(options.drawingPath));
@@ -398,17 +377,21 @@ int RunInteractive(Host& host, const InteractiveOptions& options, std::string& e
     const MessageBoxScope boxes(host, window);
     window.StartCommand();
 
-    InputDriver input(window, window.window(), std::move(commands));
+    std::string inputError;
+    std::thread input;
     if (options.input) {
-        input.Start();
+        input = std::thread([&, handle = window.window()] { inputError = RunInputScript(window, handle, commands); });
     }
     MSG msg{};
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
-    if (!input.Finish(error)) {
-        error = "--input: " + error;
+    if (input.joinable()) {
+        input.join();
+    }
+    if (!inputError.empty()) {
+        error = "--input: " + inputError;
         return kExitMisuse;
     }
     if (!window.inputWhileBusy.empty()) {

@@ -47,8 +47,8 @@ class InteractiveWindow : public WindowShared {
       public:
         explicit BusyScope(InteractiveWindow& window) : mWindow(window) {
             mWindow.mBusy = true;
-            mWindow.mNote.clear();
-            mWindow.mNoteIsError = false;
+            mWindow.mStatus.note.clear();
+            mWindow.mStatus.noteIsError = false;
         }
         ~BusyScope() {
             mWindow.mBusy = false;
@@ -63,11 +63,6 @@ class InteractiveWindow : public WindowShared {
 
     HFONT MakeFont(int weight) const;
     static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
-
-    // Input the user gives the drawing while a callback of the module runs
-    // means the module's dialog did not hold the window off: a failure of
-    // the run, never silently dropped.
-    static const char* UserInputName(UINT msg, LPARAM lParam);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
     void Perform(const std::string& command);
@@ -84,10 +79,6 @@ class InteractiveWindow : public WindowShared {
 
     // A pick adds what is not selected yet: picking an element again leaves one entry of it.
     void Pick(const std::string& command);
-    void PickBand(POINT a, POINT b);
-    void PickAt(POINT p);
-    void ClearSelection();
-    void Fit();
     void OnKey(UINT vk);
     void OnButtonDown(Drag kind, LPARAM lParam);
     void OnMouseMove(LPARAM lParam);
@@ -95,17 +86,8 @@ class InteractiveWindow : public WindowShared {
     void OnWheel(WPARAM wParam, LPARAM lParam);
     void OnSize();
 
-    static POINT PointOf(LPARAM lParam) {
-        return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    }
-
-    RECT ClientRect() const;
     RECT DrawingArea() const;
-    void UpdateHover(POINT p);
     void MapToScreen(MapRequest& request) const;
-
-    // The pixel height of the status bar's text.
-    int FontHeight() const;
     std::string Dump() const;
 
     void Invalidate();
@@ -132,13 +114,7 @@ class InteractiveWindow : public WindowShared {
     bool mMouseInside = false;
 
     size_t mOutputSeen = 0;
-    std::string mPrompt;
-    std::string mCursor;
-    std::string mMessage;
-    bool mMessageFromModule = true;
-    std::string mNote;
-    bool mNoteIsError = false;
-    std::string mHover;
+    StatusTexts mStatus;
 };
 
 } // namespace sim

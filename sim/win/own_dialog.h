@@ -18,5 +18,13 @@ bool HiddenDialogOnThread(DWORD threadId, HWND except) noexcept;
 bool Gone(HWND window) noexcept;
 // The dialog or one of its controls still has something to paint.
 bool PaintPending(HWND dialog) noexcept;
+// The window has this class (any case); read without allocating.
+bool HasClass(HWND window, const wchar_t* name) noexcept;
+// A message to a window of another thread, given up (false) should that
+// thread hang.
+bool SendWithTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr,
+                     UINT timeoutMs = 5000) noexcept;
+// The window with the keyboard focus on the window's thread; null for none.
+HWND FocusOnThreadOf(HWND window) noexcept;
 
 } // namespace sim

@@ -2,64 +2,46 @@
 #include "sim/win/own_dialog.h"
 
 namespace sim {
-
 namespace {
 
-// Every dialog box has this class; read without allocating, for the window searches.
-bool IsDialogClass(HWND window) noexcept {
-    wchar_t name[128] = {};
-    ::GetClassNameW(window, name, 128);
-    return ::lstrcmpiW(name, L"#32770") == 0;
-}
-
-struct FoundDialog {
-    bool enabledOnly = false;
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM param) noexcept {
-    auto* found = reinterpret_cast<FoundDialog*>(param);
-    if (!IsOwnDialog(window) || (found->enabledOnly && !::IsWindowEnabled(window))) {
-        return TRUE;
-    }
-    found->window = window;
-    return FALSE; // the first in z-order is in front
+// The first window that enumerate hands out and match accepts; nothing is
+// allocated, so that the searches stay noexcept.
+template <typename Enumerate, typename Match> HWND FirstWindow(Enumerate enumerate, const Match& match) noexcept {
+    struct Search {
+        const Match& match;
+        HWND found = nullptr;
+    } search{match};
+    enumerate(
+        [](HWND window, LPARAM param) noexcept -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (!s->match(window)) {
+                return TRUE;
+            }
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 HWND FirstDialog(bool enabledOnly) noexcept {
-    FoundDialog found{enabledOnly};
-    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
-
-struct HiddenDialogs {
-    HWND except;
-    bool any = false;
-};
-
-BOOL CALLBACK FindHiddenDialog(HWND window, LPARAM param) noexcept {
-    auto* search = reinterpret_cast<HiddenDialogs*>(param);
-    if (window != search->except && !::IsWindowVisible(window) && IsDialogClass(window)) {
-        search->any = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK FindUnpainted(HWND window, LPARAM param) noexcept {
-    if (::GetUpdateRect(window, nullptr, FALSE)) {
-        *reinterpret_cast<bool*>(param) = true;
-        return FALSE;
-    }
-    return TRUE;
+    // The first in z-order is in front.
+    return FirstWindow([](WNDENUMPROC visit, LPARAM param) { ::EnumWindows(visit, param); },
+                       [&](HWND window) { return IsOwnDialog(window) && (!enabledOnly || ::IsWindowEnabled(window)); });
 }
 
 } // namespace
 
+bool HasClass(HWND window, const wchar_t* name) noexcept {
+    wchar_t found[128] = {};
+    ::GetClassNameW(window, found, 128);
+    return ::lstrcmpiW(found, name) == 0;
+}
+
 bool IsOwnDialog(HWND window) noexcept {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(window, &pid);
-    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && IsDialogClass(window);
+    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && HasClass(window, L"#32770");
 }
 
 HWND FrontDialog() noexcept { return FirstDialog(true); }
@@ -67,19 +49,29 @@ HWND FrontDialog() noexcept { return FirstDialog(true); }
 HWND AnyOpenDialog() noexcept { return FirstDialog(false); }
 
 bool HiddenDialogOnThread(DWORD threadId, HWND except) noexcept {
-    HiddenDialogs search{except};
-    ::EnumThreadWindows(threadId, FindHiddenDialog, reinterpret_cast<LPARAM>(&search));
-    return search.any;
+    return FirstWindow([&](WNDENUMPROC visit, LPARAM param) { ::EnumThreadWindows(threadId, visit, param); },
+                       [&](HWND window) {
+                           return window != except && !::IsWindowVisible(window) && HasClass(window, L"#32770");
+                       }) != nullptr;
 }
 
 bool Gone(HWND window) noexcept { return !::IsWindow(window) || !::IsWindowVisible(window); }
 
 bool PaintPending(HWND dialog) noexcept {
-    bool pending = ::GetUpdateRect(dialog, nullptr, FALSE) != FALSE;
-    if (!pending) {
-        ::EnumChildWindows(dialog, FindUnpainted, reinterpret_cast<LPARAM>(&pending));
-    }
-    return pending;
+    const auto unpainted = [](HWND window) { return ::GetUpdateRect(window, nullptr, FALSE) != FALSE; };
+    return unpainted(dialog) ||
+           FirstWindow([&](WNDENUMPROC visit, LPARAM param) { ::EnumChildWindows(dialog, visit, param); }, unpainted) !=
+               nullptr;
+}
+
+bool SendWithTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, DWORD_PTR* result, UINT timeoutMs) noexcept {
+    return ::SendMessageTimeoutW(window, msg, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, result) != 0;
+}
+
+HWND FocusOnThreadOf(HWND window) noexcept {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
 } // namespace sim

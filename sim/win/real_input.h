@@ -5,12 +5,16 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 namespace sim {
+
+// Asks done() every poll until it holds (true) or limit has passed (false).
+bool WaitUntil(std::chrono::milliseconds limit, std::chrono::milliseconds poll, const std::function<bool()>& done);
 
 // time: the event's time stamp (0: the system's clock).
 void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0, DWORD data = 0, DWORD time = 0);

@@ -1,8 +1,8 @@
+#include "sim/win/own_dialog.h"
 #include "sim/win/real_input.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -49,21 +49,27 @@ bool AwaitInputTaken(HWND dialog, std::string& why) {
     }
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(2, keys, sizeof(INPUT));
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
-    bool taken = true;
-    while (gSentinelTaken.load() < number && ::IsWindow(dialog) && ::IsWindowVisible(dialog)) {
-        if (Clock::now() > deadline) {
-            why = "the dialog did not take the input";
-            taken = false;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool taken = WaitUntil(std::chrono::seconds(15), std::chrono::milliseconds(5),
+                                 [&] { return gSentinelTaken.load() >= number || Gone(dialog); });
+    if (!taken) {
+        why = "the dialog did not take the input";
     }
     ::UnhookWindowsHookEx(hook);
     return taken;
 }
 
 } // namespace
+
+bool WaitUntil(std::chrono::milliseconds limit, std::chrono::milliseconds poll, const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(poll);
+    }
+    return true;
+}
 
 void SendMouse(DWORD flags, LONG dx, LONG dy, DWORD data, DWORD time) {
     INPUT input{};
@@ -122,21 +128,14 @@ void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
 }
 
 bool BringToFront(HWND window) {
-    const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        if (::GetForegroundWindow() == window && ::GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr &&
-            (info.hwndFocus == window || ::IsChild(window, info.hwndFocus))) {
+    return WaitUntil(std::chrono::seconds(10), std::chrono::milliseconds(20), [&] {
+        const HWND focus = FocusOnThreadOf(window);
+        if (::GetForegroundWindow() == window && focus != nullptr && (focus == window || ::IsChild(window, focus))) {
             return true;
         }
-        if (Clock::now() > deadline) {
-            return false;
-        }
         ::SetForegroundWindow(window);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return false;
+    });
 }
 
 bool ClickControl(HWND dialog, HWND control, bool twice, const std::function<bool()>& settled, std::string& why) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -28,6 +29,12 @@ BITMAPINFO TopDownDibInfo(int width, int height, WORD bitCount);
 // off the screen stays black. (A copy that reaches past the screen's edge
 // gives nothing at all under Wine.)
 bool CaptureScreen(const RECT& rect, RgbImage& image);
+
+// Wine copies a window's pixels to the screen when its thread idles: the
+// picture is taken once two in a row, 60 ms apart, agree, or is the last of
+// tries. where() gives the rectangle before each, or why there is none,
+// which is returned; null once taken.
+const char* CaptureSteady(int tries, RgbImage& image, const std::function<const char*(RECT&)>& where);
 
 // An 8-bit RGB PNG, every row unfiltered.
 std::string EncodePng(const RgbImage& image);

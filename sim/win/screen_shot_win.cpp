@@ -6,6 +6,8 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using sim::UniqueGdi;
 using sim::UniqueMemoryDc;
@@ -75,6 +77,27 @@ bool CaptureScreen(const RECT& rect, RgbImage& image) {
         }
     }
     return true;
+}
+
+const char* CaptureSteady(int tries, RgbImage& image, const std::function<const char*(RECT&)>& where) {
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        RECT rect{};
+        if (const char* why = where(rect)) {
+            return why;
+        }
+        RgbImage next;
+        if (!CaptureScreen(rect, next)) {
+            return "cannot read the screen";
+        }
+        const bool same =
+            attempt > 0 && next.width == image.width && next.height == image.height && next.rgb == image.rgb;
+        image = std::move(next);
+        if (same) {
+            break;
+        }
+    }
+    return nullptr;
 }
 
 std::string EncodePng(const RgbImage& image) {

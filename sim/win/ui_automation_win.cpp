@@ -10,18 +10,14 @@
 #include "sim/win/real_input.h"
 #include "sim/win/screen_shot.h"
 #include "sim/win/win_text.h"
-#include "ui/dc_guards.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,14 +63,7 @@ class Automation {
 
     void Run() noexcept {
         try {
-            bool ranAll = true;
-            for (const UiCommand& command : commands) {
-                if (!RunCommand(command)) {
-                    ranAll = false;
-                    break;
-                }
-            }
-            if (ranAll) {
+            if (std::all_of(commands.begin(), commands.end(), [this](const UiCommand& c) { return RunCommand(c); })) {
                 AwaitTheHostWithoutDialogs();
             }
         } catch (...) {
@@ -125,6 +114,10 @@ class Automation {
         return false;
     }
 
+    bool Responded(const UiCommand& command, HWND dialog) {
+        return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+    }
+
     void EnsureHook(HWND window) {
         const DWORD threadId = ::GetWindowThreadProcessId(window, nullptr);
         if (mHooks.count(threadId) == 0) {
@@ -173,38 +166,22 @@ class Automation {
             return false;
         }
         const DWORD threadId = ::GetWindowThreadProcessId(dialog, nullptr);
-        const auto deadline = Clock::now() + kDialogWait;
-        for (;;) {
-            if (!HiddenDialogOnThread(threadId, dialog)) {
-                return true;
-            }
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(kPoll);
-        }
+        return WaitUntil(kDialogWait, kPoll, [&] { return !HiddenDialogOnThread(threadId, dialog); });
     }
 
     // The dialog in front once its thread is idle; null when none came.
     HWND WaitForDialog() {
-        const auto deadline = Clock::now() + kDialogWait;
-        for (;;) {
+        HWND found = nullptr;
+        WaitUntil(kDialogWait, kPoll, [&] {
             HWND dialog = FrontDialog();
-            if (dialog != nullptr) {
-                if (Settle(dialog) && FrontDialog() == dialog) {
-                    return dialog;
-                }
-                if (Clock::now() > deadline) {
-                    return nullptr;
-                }
-                continue;
+            if (dialog != nullptr && Settle(dialog) && FrontDialog() == dialog) {
+                found = dialog;
+                return true;
             }
             // The host's script has ended: no dialog can come any more.
-            if (hostDone.load() || Clock::now() > deadline) {
-                return nullptr;
-            }
-            std::this_thread::sleep_for(kPoll);
-        }
+            return dialog == nullptr && hostDone.load();
+        });
+        return found;
     }
 
     bool RunCommand(const UiCommand& command) {
@@ -223,14 +200,14 @@ class Automation {
                 return Fail(command, "the dialog has no such button");
             }
             ::PostMessageW(button, BM_CLICK, 0, 0);
-            return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+            return Responded(command, dialog);
         }
         if (verb == "close") {
             ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-            return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+            return Responded(command, dialog);
         }
         if (verb == "dump") {
-            return Write(command, Dump(dialog));
+            return Write(command, DumpDialog(dialog, mModuleBitmaps));
         }
         if (verb == "shot") {
             return Shot(dialog, command);
@@ -253,73 +230,59 @@ class Automation {
                 dialog, control, verb == "mousedblclick", [&] { return AwaitAction(dialog); }, why);
             return (clicked && AwaitAction(dialog)) || Fail(command, why);
         }
-        const bool notifyStatic = ::lstrcmpiA(ClassOf(control).c_str(), "Static") == 0 &&
-                                  (::GetWindowLongW(control, GWL_STYLE) & SS_NOTIFY) != 0;
-        const bool button = ::lstrcmpiA(ClassOf(control).c_str(), "Button") == 0;
-        if ((verb == "click" || verb == "dblclick" || verb == "check") && !notifyStatic && !button) {
+        const bool notifyStatic =
+            HasClass(control, L"Static") && (::GetWindowLongW(control, GWL_STYLE) & SS_NOTIFY) != 0;
+        if ((verb == "click" || verb == "dblclick" || verb == "check") && !notifyStatic &&
+            !HasClass(control, L"Button")) {
             return Fail(command, "the control is neither a button nor a static that notifies clicks");
         }
-        const auto notify = [&](WORD code) {
-            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(command.id, code), reinterpret_cast<LPARAM>(control));
-        };
         // A static that notifies gets what its click would send to the
         // dialog, through the queue as the click would come.
-        if (verb == "click") {
+        const auto click = [&](WORD staticCode) {
             if (notifyStatic) {
-                notify(STN_CLICKED);
+                ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(command.id, staticCode),
+                               reinterpret_cast<LPARAM>(control));
             } else {
                 ::PostMessageW(control, BM_CLICK, 0, 0);
             }
+        };
+        const auto focus = [&] { SendWithTimeout(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE); };
+        if (verb == "click") {
+            click(STN_CLICKED);
         } else if (verb == "dblclick") {
             // What a double click sends: the click, then the double click.
-            if (notifyStatic) {
-                notify(STN_CLICKED);
-                notify(STN_DBLCLK);
-            } else {
-                ::PostMessageW(control, BM_CLICK, 0, 0);
-                ::PostMessageW(control, BM_CLICK, 0, 0);
-            }
+            click(STN_CLICKED);
+            click(STN_DBLCLK);
         } else if (verb == "text") {
             const std::wstring text = WideFromUtf8(command.value);
-            DWORD_PTR result = 0;
-            if (!::SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
-                                       5000, &result)) {
+            if (!SendWithTimeout(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))) {
                 return Fail(command, "the control did not take the text");
             }
         } else if (verb == "type") {
             // The keyboard's characters, into the control, which gets the focus
             // first unless it has it (and so keeps its selection).
-            GUITHREADINFO info{};
-            info.cbSize = sizeof info;
-            DWORD_PTR result = 0;
-            if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) || info.hwndFocus != control) {
-                ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
-                                      5000, &result);
+            if (FocusOnThreadOf(dialog) != control) {
+                focus();
             }
             for (const wchar_t ch : WideFromUtf8(command.value)) {
                 ::PostMessageW(control, WM_CHAR, ch, 1);
             }
         } else if (verb == "paste") {
             // What the edit's own context menu does with "Paste".
-            DWORD_PTR result = 0;
-            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
-                                  5000, &result);
+            focus();
             ::PostMessageW(control, WM_PASTE, 0, 0);
         } else if (verb == "check") {
             DWORD_PTR state = 0;
-            ::SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
-            const bool want = command.value == "1";
-            if ((state == BST_CHECKED) == want) {
+            SendWithTimeout(control, BM_GETCHECK, 0, 0, &state);
+            if ((state == BST_CHECKED) == (command.value == "1")) {
                 return true;
             }
             // A click, so that the dialog's handler runs as for the user.
             ::PostMessageW(control, BM_CLICK, 0, 0);
         } else if (verb == "focus") {
-            DWORD_PTR result = 0;
-            ::SendMessageTimeoutW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE, SMTO_ABORTIFHUNG,
-                                  5000, &result);
+            focus();
         }
-        return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+        return Responded(command, dialog);
     }
 
     // Why a user could not reach the control (null when they could).
@@ -334,11 +297,9 @@ class Automation {
     }
 
     bool Key(const UiCommand& command, HWND dialog, UINT vk) {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        HWND target = dialog;
-        if (::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus != nullptr) {
-            target = info.hwndFocus;
+        HWND target = FocusOnThreadOf(dialog);
+        if (target == nullptr) {
+            target = dialog;
         }
         if (const char* why = Unreachable(target)) {
             return Fail(command, "the focused control " + std::to_string(::GetDlgCtrlID(target)) + why);
@@ -354,33 +315,19 @@ class Automation {
         const LPARAM up = down | 1LL << 30 | 1LL << 31;
         ::PostMessageW(target, WM_KEYDOWN, vk, down);
         ::PostMessageW(target, WM_KEYUP, vk, up);
-        return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
+        return Responded(command, dialog);
     }
 
-    std::string Dump(HWND dialog) { return DumpDialog(dialog, mModuleBitmaps); }
-
     bool Shot(HWND dialog, const UiCommand& command) {
-        // Wine copies a window's pixels to the screen when its thread idles;
-        // take the picture once two in a row agree.
-        RgbImage previous;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        RgbImage image;
+        const char* why = CaptureSteady(20, image, [&](RECT& rect) -> const char* {
             if (!Settle(dialog) || Gone(dialog)) {
-                return Fail(command, "the dialog went away");
+                return "the dialog went away";
             }
-            RECT rect{};
             ::GetWindowRect(dialog, &rect);
-            RgbImage image;
-            if (!CaptureScreen(rect, image)) {
-                return Fail(command, "cannot read the screen");
-            }
-            if (attempt > 0 && image.width == previous.width && image.height == previous.height &&
-                image.rgb == previous.rgb) {
-                return Write(command, EncodePng(image));
-            }
-            previous = std::move(image);
-        }
-        return Write(command, EncodePng(previous));
+            return nullptr;
+        });
+        return why == nullptr ? Write(command, EncodePng(image)) : Fail(command, why);
     }
 
     bool Write(const UiCommand& command, const std::string& data) {

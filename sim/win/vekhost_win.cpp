@@ -1,6 +1,5 @@
 // vekhost.exe: loads VekLib.dll from beside itself and runs its harness
 // with the command line as UTF-8; --version answers without the harness.
-#include "host/unique_handle.h"
 #include "sim/win/win_owners.h"
 #include "sim/win/win_text.h"
 

@@ -1,6 +1,5 @@
 // SimHostMain: the harness inside VekLib.dll, so that the module, loaded the
 // way a CAD host loads it, finds its host calls in this very library.
-#include "host/unique_handle.h"
 #include "sim/host/harness.h"
 #include "sim/win/win_owners.h"
 #include "sim/win/win_text.h"
@@ -29,34 +28,27 @@ void WriteLine(DWORD stdHandle, const char* line) noexcept {
 }
 
 const char* ExceptionName(DWORD code) noexcept {
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-        return "access violation";
-    case EXCEPTION_BREAKPOINT:
-        return "breakpoint";
-    case EXCEPTION_SINGLE_STEP:
-        return "single step";
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-        return "illegal instruction";
-    case EXCEPTION_PRIV_INSTRUCTION:
-        return "privileged instruction";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        return "integer division by zero";
-    case EXCEPTION_INT_OVERFLOW:
-        return "integer overflow";
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-        return "floating-point division by zero";
-    case EXCEPTION_FLT_INVALID_OPERATION:
-        return "invalid floating-point operation";
-    case EXCEPTION_STACK_OVERFLOW:
-        return "stack overflow";
-    case EXCEPTION_IN_PAGE_ERROR:
-        return "in-page error";
-    case EXCEPTION_NONCONTINUABLE_EXCEPTION:
-        return "noncontinuable exception";
-    default:
-        return "exception";
+    static constexpr struct {
+        DWORD code;
+        const char* name;
+    } kNames[] = {{EXCEPTION_ACCESS_VIOLATION, "access violation"},
+                  {EXCEPTION_BREAKPOINT, "breakpoint"},
+                  {EXCEPTION_SINGLE_STEP, "single step"},
+                  {EXCEPTION_ILLEGAL_INSTRUCTION, "illegal instruction"},
+                  {EXCEPTION_PRIV_INSTRUCTION, "privileged instruction"},
+                  {EXCEPTION_INT_DIVIDE_BY_ZERO, "integer division by zero"},
+                  {EXCEPTION_INT_OVERFLOW, "integer overflow"},
+                  {EXCEPTION_FLT_DIVIDE_BY_ZERO, "floating-point division by zero"},
+                  {EXCEPTION_FLT_INVALID_OPERATION, "invalid floating-point operation"},
+                  {EXCEPTION_STACK_OVERFLOW, "stack overflow"},
+                  {EXCEPTION_IN_PAGE_ERROR, "in-page error"},
+                  {EXCEPTION_NONCONTINUABLE_EXCEPTION, "noncontinuable exception"}};
+    for (const auto& known : kNames) {
+        if (known.code == code) {
+            return known.name;
+        }
     }
+    return "exception";
 }
 
 // "Module.dll+0x1a2b", or the bare address when no module holds it.
@@ -201,12 +193,8 @@ extern "C" int SimHostMain(int argc, const char* const* argv) {
     ::SetUnhandledExceptionFilter(ReportCrash);
     std::signal(SIGABRT, ReportAbort);
 
-    std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) {
-        args.emplace_back(argv[i]);
-    }
+    const std::vector<std::string> args(argv, argv + argc);
     UniqueModule module;
-    const int code = sim::RunHarness(
+    return sim::RunHarness(
         args, [&module](const std::string& path, std::string& error) { return LoadModule(module, path, error); });
-    return code;
 }

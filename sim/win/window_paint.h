@@ -22,6 +22,17 @@ struct Scale {
     int StatusHeight() const { return 3 * StatusRow() + Px(8); }
 };
 
+// What the status rows show, kept by the window.
+struct StatusTexts {
+    std::string prompt;
+    std::string cursor;
+    std::string message;
+    bool messageFromModule = true; // else the host's own line about the last pass
+    std::string note;
+    bool noteIsError = false;
+    std::string hover;
+};
+
 struct PaintState {
     Scale scale;
     const Host& host;
@@ -35,13 +46,7 @@ struct PaintState {
     POINT dragNow;
     POINT mouse;
     bool mouseInside;
-    const std::string& prompt;
-    const std::string& cursor;
-    const std::string& message;
-    bool messageFromModule; // else the host's own line about the last pass
-    const std::string& note;
-    bool noteIsError;
-    const std::string& hover;
+    const StatusTexts& status;
 };
 
 void PaintWindow(HDC target, const PaintState& state);

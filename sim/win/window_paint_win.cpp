@@ -27,7 +27,8 @@ constexpr COLORREF kDimText = RGB(0x8a, 0x90, 0x99);
 constexpr COLORREF kPromptText = RGB(0xff, 0xff, 0xff);
 constexpr COLORREF kErrorText = RGB(0xff, 0x70, 0x70);
 constexpr COLORREF kHighlight = RGB(0xff, 0xb0, 0x00);
-constexpr COLORREF kHoleGrey = RGB(0x8a, 0x90, 0x99);
+// The dim text's grey at 60 % over the ground: a hole's own geometry.
+constexpr COLORREF kHoleColor = RGB(0x5b, 0x60, 0x67);
 
 // A colour number outside the host's sixteen: loud, as in the SVG picture.
 constexpr COLORREF kUnknownColor = RGB(0xff, 0x00, 0xff);
@@ -35,12 +36,6 @@ constexpr COLORREF kUnknownColor = RGB(0xff, 0x00, 0xff);
 COLORREF DisplayColor(int hostColor) {
     const std::optional<HostRgb> rgb = HostDisplayColor(hostColor);
     return rgb ? RGB(rgb->red, rgb->green, rgb->blue) : kUnknownColor;
-}
-
-COLORREF Blend(COLORREF over, COLORREF under, double alpha) {
-    const auto mix = [&](int a, int b) { return static_cast<int>(std::lround(a * alpha + b * (1 - alpha))); };
-    return RGB(mix(GetRValue(over), GetRValue(under)), mix(GetGValue(over), GetGValue(under)),
-               mix(GetBValue(over), GetBValue(under)));
 }
 
 // The host's dash patterns, 1.2 times longer on screen as in the SVG picture
@@ -96,6 +91,11 @@ std::string OneLine(const std::string& text) {
     return out;
 }
 
+void Line(HDC dc, double x1, double y1, double x2, double y2) {
+    ::MoveToEx(dc, static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)), nullptr);
+    ::LineTo(dc, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)));
+}
+
 std::string Fixed(double value, int digits) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
@@ -120,8 +120,7 @@ class Painter {
             double x2 = mState.view.ClientX(f.v[2]);
             double y2 = mState.view.ClientY(f.v[3]);
             if (ClipLine(x1, y1, x2, y2, left, top, right, bottom)) {
-                ::MoveToEx(dc, static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)), nullptr);
-                ::LineTo(dc, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)));
+                Line(dc, x1, y1, x2, y2);
             }
             return;
         }
@@ -157,19 +156,18 @@ class Painter {
             double x2 = cx + r * std::cos(a1);
             double y2 = cy - r * std::sin(a1);
             if (ClipLine(x1, y1, x2, y2, left, top, right, bottom)) {
-                ::MoveToEx(dc, static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)), nullptr);
-                ::LineTo(dc, static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)));
+                Line(dc, x1, y1, x2, y2);
             }
         }
     }
 
     void DrawDrawing(HDC dc) const {
-        const RECT area = DrawingArea();
+        const RECT area = mState.area;
         PenCache pens(mState.scale); // declared before the saved state: deselected before deleted
         const SavedDc saved(dc);
         ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
         ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-        const std::set<int> holeSegments = HoleSegments();
+        const std::set<int> holeSegments = HoleSegments(mState.host.drawing);
         std::set<int> selected;
         for (const SelectionEntry& entry : mState.host.selection) {
             selected.insert(entry.second);
@@ -187,7 +185,6 @@ class Painter {
         for (const Segment& segment : mState.host.drawing.Segments()) {
             layers.insert(segment.layer);
         }
-        const COLORREF holeColor = Blend(kHoleGrey, kBackground, 0.6);
         for (const int layer : layers) {
             for (const Segment& segment : mState.host.drawing.Segments()) {
                 if (segment.layer != layer) {
@@ -198,7 +195,7 @@ class Painter {
                     if (!Drawable(f)) {
                         continue;
                     }
-                    ::SelectObject(dc, hole ? pens.Get(holeColor, f.linetype, 1)
+                    ::SelectObject(dc, hole ? pens.Get(kHoleColor, f.linetype, 1)
                                             : pens.Get(DisplayColor(f.color), f.linetype, 2));
                     DrawFigure(dc, f, area);
                 }
@@ -236,9 +233,7 @@ class Painter {
     }
 
     void DrawPanel(HDC dc) const {
-        const RECT client = ClientRect();
-        const RECT area = DrawingArea();
-        const RECT panel{area.right, client.top, client.right, area.bottom};
+        const RECT panel{mState.area.right, mState.client.top, mState.client.right, mState.area.bottom};
         FillSolidRect(dc, panel, kPanelFill);
         FillSolidRect(dc, RECT{panel.left, panel.top, panel.left + Px(1), panel.bottom}, kRule);
         PenCache pens(mState.scale);
@@ -255,7 +250,7 @@ class Painter {
         row("Layers", kText);
         ::SelectObject(dc, mState.font);
         // Per layer: its figures and the display colours they use.
-        const std::set<int> holeSegments = HoleSegments();
+        const std::set<int> holeSegments = HoleSegments(mState.host.drawing);
         std::map<int, std::pair<size_t, std::set<int>>> layers;
         bool holeGeometry = false;
         for (const Segment& segment : mState.host.drawing.Segments()) {
@@ -292,7 +287,7 @@ class Painter {
         }
         y += Px(6);
         if (holeGeometry) {
-            Swatch(dc, pens, left, y + Px(9), Blend(kHoleGrey, kBackground, 0.6), 2);
+            Swatch(dc, pens, left, y + Px(9), kHoleColor, 2);
             row("hole geometry", kDimText, 26);
         }
         Swatch(dc, pens, left, y + Px(9), kHighlight, 5);
@@ -309,7 +304,7 @@ class Painter {
     }
 
     void DrawStatus(HDC dc) const {
-        const RECT client = ClientRect();
+        const RECT client = mState.client;
         const RECT status{client.left, client.bottom - mState.scale.StatusHeight(), client.right, client.bottom};
         FillSolidRect(dc, status, kStatusFill);
         FillSolidRect(dc, RECT{status.left, status.top, status.right, status.top + Px(1)}, kRule);
@@ -320,45 +315,40 @@ class Painter {
         const int split = status.left + (status.right - status.left) * 62 / 100;
         const int statusRow = mState.scale.StatusRow();
         int y = status.top + Px(4);
+        const auto row = [&](HFONT leftFont, const std::string& leftText, COLORREF leftColor,
+                             const std::string& rightText, COLORREF rightColor) {
+            ::SelectObject(dc, leftFont);
+            Text(dc, leftText, RECT{left, y, split, y + statusRow}, leftColor);
+            ::SelectObject(dc, mState.font);
+            Text(dc, rightText, RECT{split, y, right, y + statusRow}, rightColor, DT_RIGHT);
+            y += statusRow;
+        };
 
+        const StatusTexts& texts = mState.status;
+        row(mState.boldFont, texts.prompt.empty() ? "(no prompt)" : texts.prompt, kPromptText,
+            texts.cursor.empty() ? "" : "cursor: " + texts.cursor, kText);
         size_t figures = 0;
         for (const Segment& segment : mState.host.drawing.Segments()) {
             figures += segment.figures.size();
         }
-        ::SelectObject(dc, mState.boldFont);
-        Text(dc, mState.prompt.empty() ? "(no prompt)" : mState.prompt, RECT{left, y, split, y + statusRow},
-             kPromptText);
-        ::SelectObject(dc, mState.font);
-        Text(dc, mState.cursor.empty() ? "" : "cursor: " + mState.cursor, RECT{split, y, right, y + statusRow}, kText,
-             DT_RIGHT);
-        y += statusRow;
         // The module's last message, or the host's own line on the last pass.
-        Text(dc,
-             mState.message.empty() || !mState.messageFromModule ? mState.message
-                                                                 : "message: " + OneLine(mState.message),
-             RECT{left, y, split, y + statusRow}, kText);
-        Text(dc,
-             std::to_string(mState.host.drawing.Segments().size()) + " segments, " + std::to_string(figures) +
-                 " figures, " + std::to_string(mState.host.drawing.Holes().size()) + " holes, " +
-                 std::to_string(mState.host.selection.size()) + " selected",
-             RECT{split, y, right, y + statusRow}, kText, DT_RIGHT);
-        y += statusRow;
-        const std::string third = !mState.note.empty() ? mState.note : mState.hover;
-        Text(dc, third, RECT{left, y, split, y + statusRow},
-             mState.noteIsError && !mState.note.empty() ? kErrorText : kDimText);
+        row(mState.font,
+            texts.message.empty() || !texts.messageFromModule ? texts.message : "message: " + OneLine(texts.message),
+            kText,
+            std::to_string(mState.host.drawing.Segments().size()) + " segments, " + std::to_string(figures) +
+                " figures, " + std::to_string(mState.host.drawing.Holes().size()) + " holes, " +
+                std::to_string(mState.host.selection.size()) + " selected",
+            kText);
         std::string where = "zoom " + Fixed(mState.view.scale / mState.view.fitScale * 100, 0) + "%";
         if (mState.mouseInside) {
             where = "x " + Fixed(mState.view.DrawingX(mState.mouse.x), 2) + "  y " +
                     Fixed(mState.view.DrawingY(mState.mouse.y), 2) + "   " + where;
         }
-        Text(dc, where, RECT{split, y, right, y + statusRow}, kDimText, DT_RIGHT);
+        row(mState.font, !texts.note.empty() ? texts.note : texts.hover,
+            texts.noteIsError && !texts.note.empty() ? kErrorText : kDimText, where, kDimText);
     }
 
   private:
-    RECT ClientRect() const { return mState.client; }
-    RECT DrawingArea() const { return mState.area; }
-    std::set<int> HoleSegments() const { return sim::HoleSegments(mState.host.drawing); }
-
     const PaintState& mState;
 };
 
