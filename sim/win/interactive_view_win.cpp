@@ -200,16 +200,4 @@ void InteractiveWindow::Refresh() {
     }
 }
 
-void InteractiveWindow::OnPaint() {
-    const PaintDc paint(mWindow);
-    if (!paint) {
-        return;
-    }
-    RECT client{};
-    ::GetClientRect(mWindow, &client);
-    PaintWindow(paint.get(), PaintState{mScale, mHost, mView, client, DrawingArea(), static_cast<HFONT>(mFont.get()),
-                                        static_cast<HFONT>(mBoldFont.get()), mDrag == Drag::Band && mDragMoved,
-                                        mDragStart, mDragNow, mMouse, mMouseInside, mStatus});
-}
-
 } // namespace sim

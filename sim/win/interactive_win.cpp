@@ -72,8 +72,13 @@ bool InteractiveWindow::Create(std::string& error) {
         const WindowDc screen(nullptr);
         mScale.dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
     }
-    mFont.reset(MakeFont(FW_NORMAL));
-    mBoldFont.reset(MakeFont(FW_BOLD));
+    // NanumGothic has the Hangul; the face is what Wine finds for Korean anyway.
+    const auto font = [&](int weight) {
+        return ::CreateFontW(-mScale.Px(13), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"NanumGothic");
+    };
+    mFont.reset(font(FW_NORMAL));
+    mBoldFont.reset(font(FW_BOLD));
     RECT work{0, 0, 1024, 768};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     // As large as it was made for, but never past the screen it is on.
@@ -105,12 +110,6 @@ int InteractiveWindow::ShowMessageBox(const std::string& utf8) {
     Refresh(); // what the pass drew shows behind its summary
     const int result = ::MessageBoxW(mWindow, WideFromUtf8(utf8).c_str(), L"Vortane", MB_OK);
     return result != 0 ? result : IDOK;
-}
-
-HFONT InteractiveWindow::MakeFont(int weight) const {
-    // NanumGothic has the Hangul; the face is what Wine finds for Korean anyway.
-    return ::CreateFontW(-mScale.Px(13), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"NanumGothic");
 }
 
 LRESULT CALLBACK InteractiveWindow::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {

@@ -1,14 +1,13 @@
-// The --interactive window, whose work its two files share: interactive_win.cpp
-// makes it, runs the host's commands from its input and drives the run;
-// interactive_view_win.cpp moves the view with the mouse, answers the
-// input thread and paints.
+// The --interactive window, whose work its three files share:
+// interactive_win.cpp makes it, runs the host's commands from its input and
+// drives the run; interactive_view_win.cpp moves the view with the mouse and
+// answers the input thread; interactive_paint_win.cpp paints.
 #pragma once
 
 #include "sim/drawing/view.h"
 #include "sim/host/host.h"
 #include "sim/win/input_driver.h"
 #include "sim/win/win_owners.h"
-#include "sim/win/window_paint.h"
 
 #include <windows.h>
 
@@ -18,6 +17,26 @@ namespace sim {
 
 // At 96 DPI, in proportion at others.
 constexpr int kPickTolerancePx = 6;
+
+// Lengths of the window in pixels at 96 DPI, in proportion at any other.
+struct Scale {
+    int dpi = 96;
+    int Px(int px) const { return ::MulDiv(px, dpi, 96); }
+    int PanelWidth() const { return Px(214); }
+    int StatusRow() const { return Px(20); }
+    int StatusHeight() const { return 3 * StatusRow() + Px(8); }
+};
+
+// What the status rows show.
+struct StatusTexts {
+    std::string prompt;
+    std::string cursor;
+    std::string message;
+    bool messageFromModule = true; // else the host's own line about the last pass
+    std::string note;
+    bool noteIsError = false;
+    std::string hover;
+};
 
 class InteractiveWindow : public WindowShared {
   public:
@@ -61,7 +80,6 @@ class InteractiveWindow : public WindowShared {
         InteractiveWindow& mWindow;
     };
 
-    HFONT MakeFont(int weight) const;
     static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -93,6 +111,13 @@ class InteractiveWindow : public WindowShared {
     void Invalidate();
     void Refresh();
     void OnPaint();
+    // wide: the pen is several pixels wide; circles then go as polygons,
+    // which Wine draws smoother than a wide ellipse.
+    void DrawFigure(HDC dc, const Figure& f, const RECT& area, bool wide = false) const;
+    void DrawDrawing(HDC dc, const RECT& area) const;
+    void DrawBand(HDC dc) const;
+    void DrawPanel(HDC dc, const RECT& client, const RECT& area) const;
+    void DrawStatus(HDC dc, const RECT& client) const;
 
     Host& mHost;
     std::wstring mTitle;

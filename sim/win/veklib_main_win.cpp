@@ -75,14 +75,10 @@ void DescribeAddress(const void* address, char* out, size_t size) noexcept {
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
 }
 
-// The main thread by name; another by id and where it was started, which
+// A thread other than the main one, by id and where it was started, which
 // tells whose thread it is.
 void DescribeThread(char* out, size_t size) noexcept {
     const DWORD id = ::GetCurrentThreadId();
-    if (id == gMainThread) {
-        std::snprintf(out, size, "the main thread");
-        return;
-    }
     using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
     constexpr int kThreadStartAddress = 9; // ThreadQuerySetWin32StartAddress
     const auto query = reinterpret_cast<QueryThread>(
@@ -113,12 +109,12 @@ void DescribeThread(char* out, size_t size) noexcept {
     char callback[96];
     std::snprintf(callback, sizeof callback, "%s", sim::RunningCallback());
     const char* where = callback[0] != '\0' ? callback : "the harness";
-    char thread[MAX_PATH * 3 + 96];
-    DescribeThread(thread, sizeof thread);
     char report[1024];
     if (::GetCurrentThreadId() == gMainThread) {
         std::snprintf(report, sizeof report, "%s on the main thread, in %s", what, where);
     } else {
+        char thread[MAX_PATH * 3 + 96];
+        DescribeThread(thread, sizeof thread);
         std::snprintf(report, sizeof report, "%s on %s; the main thread is in %s", what, thread, where);
     }
     char line[1100];
