@@ -18,8 +18,7 @@ using ModuleBitmaps = std::map<HINSTANCE, std::vector<std::pair<int, std::vector
 
 std::string DumpDialog(HWND dialog, ModuleBitmaps& bitmaps);
 
-// A window's class name and its text, UTF-8.
-std::string ClassOf(HWND window);
+// A window's text, UTF-8.
 std::string TextOf(HWND window);
 
 } // namespace sim

@@ -10,12 +10,6 @@
 
 namespace sim {
 
-std::string ClassOf(HWND window) {
-    wchar_t name[128] = {};
-    ::GetClassNameW(window, name, 128);
-    return Utf8FromWide(name);
-}
-
 std::string TextOf(HWND window) {
     DWORD_PTR length = 0;
     if (!SendWithTimeout(window, WM_GETTEXTLENGTH, 0, 0, &length)) {
@@ -29,6 +23,12 @@ std::string TextOf(HWND window) {
 }
 
 namespace {
+
+std::string ClassOf(HWND window) {
+    wchar_t name[128] = {};
+    ::GetClassNameW(window, name, 128);
+    return Utf8FromWide(name);
+}
 
 std::vector<uint32_t> PixelsOf(HBITMAP bitmap) {
     BITMAP info{};
