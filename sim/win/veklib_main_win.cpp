@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <string_view>
 
 using sim::UniqueModule;
 
@@ -59,12 +60,8 @@ void DescribeAddress(const void* address, char* out, size_t size) noexcept {
     if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                              static_cast<LPCWSTR>(address), &module) &&
         ::GetModuleFileNameW(module, path, MAX_PATH) > 0) {
-        const wchar_t* base = path;
-        for (const wchar_t* p = path; *p != L'\0'; ++p) {
-            if (*p == L'\\' || *p == L'/') {
-                base = p + 1;
-            }
-        }
+        const size_t slash = std::wstring_view(path).find_last_of(L"\\/");
+        const wchar_t* base = slash == std::wstring_view::npos ? path : path + slash + 1;
         if (::WideCharToMultiByte(CP_UTF8, 0, base, -1, name, sizeof name, nullptr, nullptr) > 0) {
             const auto offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(module);
             std::snprintf(out, size, "%s+0x%llx", name, static_cast<unsigned long long>(offset));
