@@ -2,19 +2,20 @@
 // the real dialog; native tests bind a scripted outcome.
 #pragma once
 
-#include "plugin/delete_mode.h"
-
-#include <optional>
-
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
 
+// The dialog's delete buttons by number (its mDeleteMode): all, bolts, plugs.
+constexpr int kNoDeleteButton = -1;
+constexpr int kDeleteAllButton = 0;
+constexpr int kDeleteButtons = 3;
+
 struct MainDialogOutcome {
     int modalResult = kDialogCancel;
-    std::optional<DeleteMode> deleteMode;
+    int deleteMode = kNoDeleteButton;
 
     // Only OK that creates keeps the dialog's values; a delete button saves nothing.
-    bool SavesValues() const { return modalResult == kDialogOk && !deleteMode; }
+    bool SavesValues() const { return modalResult == kDialogOk && (deleteMode < 0 || deleteMode >= kDeleteButtons); }
 };
 
 // Runs the main dialog modally with the module's resources current. After

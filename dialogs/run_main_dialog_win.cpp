@@ -5,7 +5,7 @@
 MainDialogOutcome RunMainDialog() {
     ModuleResourceGuard resources;
     VortaneDlg dialog;
-    const MainDialogOutcome outcome{static_cast<int>(dialog.DoModal()), DeleteModeOf(dialog.mDeleteMode)};
+    const MainDialogOutcome outcome{static_cast<int>(dialog.DoModal()), dialog.mDeleteMode};
     if (outcome.SavesValues()) {
         dialog.SaveSettings();
     }

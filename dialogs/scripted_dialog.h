@@ -9,7 +9,7 @@
 #include <vector>
 
 struct ScriptedDialogStep {
-    MainDialogOutcome outcome{kDialogOk, std::nullopt};
+    MainDialogOutcome outcome{kDialogOk, kNoDeleteButton};
     // Written with WriteSetting on OK without a delete mode, as the real dialog saves.
     std::vector<std::pair<std::string, std::string>> savedValues;
 };

@@ -3,12 +3,14 @@
 #include "host/VekLib.h"
 #include "plugin/callback_guard.h"
 #include "plugin/commands.h"
+#include "plugin/delete_mode.h"
 #include "plugin/delete_pick.h"
 #include "plugin/handled_holes.h"
 #include "plugin/pending_pass.h"
 #include "plugin/selection_list.h"
 #include "settings/settings.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,14 @@ int RunConfirmation() {
     if (outcome.modalResult != kDialogOk) {
         return kVekHandled;
     }
-    if (!outcome.deleteMode) {
+    const std::optional<DeleteMode> deleteMode = DeleteModeOf(outcome.deleteMode);
+    if (!deleteMode) {
         // The dialog has saved its values; bring them into the record.
         LoadPlugInSettings();
         SetPendingPass(PendingPass::Run);
         return kVekHandled;
     }
-    ::VekCtlSetReadyFunc(DeletePickOf(*outcome.deleteMode).ready, "");
+    ::VekCtlSetReadyFunc(DeletePickOf(*deleteMode).ready, "");
     return kVekReadyReplaced;
 }
 

@@ -178,7 +178,7 @@ TEST_F(CreateCommandTest, UnhandledEventsChangeNothing) {
 
 TEST_F(CreateCommandTest, OkSavesTheDialogValuesReloadsThemAndDraws) {
     CreateReady();
-    QueueDialogStep({{kDialogOk, std::nullopt}, {{"mLayer1", "777"}, {"mIsCheck2", "0"}}});
+    QueueDialogStep({{kDialogOk, kNoDeleteButton}, {{"mLayer1", "777"}, {"mIsCheck2", "0"}}});
     Pick(2, 20);
     EXPECT_EQ(Confirm(), kVekHandled);
     EXPECT_EQ(Setting("mLayer1"), "777");
@@ -191,7 +191,7 @@ TEST_F(CreateCommandTest, OkSavesTheDialogValuesReloadsThemAndDraws) {
 
 TEST_F(CreateCommandTest, OkWithAModeOutsideTheDeleteModesCreates) {
     CreateReady();
-    QueueDialogStep({{kDialogOk, DeleteModeOf(7)}, {{"mLayer2", "31"}}});
+    QueueDialogStep({{kDialogOk, 7}, {{"mLayer2", "31"}}});
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekHandled);
     EXPECT_EQ(PlugInSettings.mLayer2, "31");
 }
@@ -201,7 +201,7 @@ class NotOkTest : public CreateCommandTest, public testing::WithParamInterface<i
 TEST_P(NotOkTest, SavesNothingAndTheFollowingPassDoesNothing) {
     CreateReady();
     PlugInSettings.mLayer1 = "sentinel";
-    QueueDialogStep({{GetParam(), std::nullopt}, {{"mLayer1", "777"}}});
+    QueueDialogStep({{GetParam(), kNoDeleteButton}, {{"mLayer1", "777"}}});
     Pick(1, 10);
     const size_t before = host.trace.size();
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekHandled);
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, NotOkTest, testing::Values(kDialogCancel, 0, 
 
 TEST_F(CreateCommandTest, ReadyClearsAPendingSkip) {
     CreateReady();
-    QueueDialogStep({{kDialogCancel, std::nullopt}, {}});
+    QueueDialogStep({{kDialogCancel, kNoDeleteButton}, {}});
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekHandled);
     CreateReady();
     EXPECT_EQ(CreateExecute(kVekEventProcess), kVekHandled);
@@ -250,7 +250,7 @@ class DeleteButtonTest : public CreateCommandTest, public testing::WithParamInte
 TEST_P(DeleteButtonTest, InstallsTheModesReadyFunctionAndSavesNothing) {
     CreateReady();
     PlugInSettings.mLayer1 = "sentinel";
-    QueueDialogStep({{kDialogOk, DeleteModeOf(GetParam().mode)}, {{"mLayer1", "777"}}});
+    QueueDialogStep({{kDialogOk, GetParam().mode}, {{"mLayer1", "777"}}});
     EXPECT_EQ(CreateExecute(kVekEventConfirm), kVekReadyReplaced);
     EXPECT_EQ(host.currentReady, GetParam().ready);
     EXPECT_EQ(Setting("mLayer1"), "910");

@@ -314,7 +314,7 @@ class FaultMatrixTest : public testing::Test {
 
     // Delete-all over the whole drawing: every tagged segment goes, all else stays.
     void RunDeleteAllAndExpectOnlyUntaggedLeft() {
-        QueueDialogStep(ScriptedDialogStep{{kDialogOk, DeleteMode::All}, {}});
+        QueueDialogStep(ScriptedDialogStep{{kDialogOk, kDeleteAllButton}, {}});
         std::string error;
         ASSERT_TRUE(host.RunScript("start; pick all; confirm; pick all; event 0", error)) << error;
         std::vector<int> left;

@@ -104,7 +104,7 @@ class HarnessRunTest : public testing::Test {
             registry.PutString(kKey, "mIsCheckHead", "0");
         }
         ClearScriptedDialog();
-        QueueDialogStep(ScriptedDialogStep{{kDialogOk, DeleteModeOf(deleteMode)}, {}});
+        QueueDialogStep(ScriptedDialogStep{{kDialogOk, deleteMode}, {}});
         std::vector<std::string> args{drawing.string(), "--run", script};
         args.insert(args.end(), outputs.begin(), outputs.end());
         testing::internal::CaptureStdout();

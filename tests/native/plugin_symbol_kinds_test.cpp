@@ -196,7 +196,7 @@ TEST_F(ThirdKindTest, TheCreateCommandDrawsAndCountsItAfterTheShippedKinds) {
 }
 
 TEST_F(ThirdKindTest, ItsSwitchOffDrawsNoneAndItsLineCountsZero) {
-    QueueDialogStep({{kDialogOk, std::nullopt}, {{"mIsCheck2", "0"}}});
+    QueueDialogStep({{kDialogOk, kNoDeleteButton}, {{"mIsCheck2", "0"}}});
     Run("start; pick all; confirm");
     EXPECT_EQ(AddedTags(), (std::vector<int>{8888, 8888}));
     EXPECT_EQ(Messages(), (std::vector<std::string>{
@@ -222,7 +222,7 @@ TEST_F(ThirdKindTest, ItsTableIsNotReadWhenAnEarlierKindsTableFails) {
 TEST_F(ThirdKindTest, TheDeleteAllButtonTakesItWithTheShippedKinds) {
     Run("start; pick all; confirm");
     ASSERT_EQ(AddedTags().size(), 4u);
-    QueueDialogStep({{kDialogOk, DeleteMode::All}, {}});
+    QueueDialogStep({{kDialogOk, kDeleteAllButton}, {}});
     Run("start; pick all; confirm; pick all; event 0");
     EXPECT_TRUE(AddedTags().empty());
     EXPECT_EQ(SurvivingOriginals(), (std::vector<int>{1, 2}));

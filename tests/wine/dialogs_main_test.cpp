@@ -454,7 +454,7 @@ TEST_F(RunMainDialogOnTheRealKey, SavesOnlyAfterOkWithoutADeleteMode) {
         const MainDialogOutcome outcome = RunMainDialog();
         EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
         EXPECT_EQ(outcome.modalResult, c.modalResult);
-        EXPECT_EQ(outcome.deleteMode, DeleteModeOf(c.deleteMode));
+        EXPECT_EQ(outcome.deleteMode, c.deleteMode);
         EXPECT_EQ(key.Value("mLayerFrom2"), c.saved ? "" : "451");
         EXPECT_EQ(key.Value("mLayerTo2"), c.saved ? "600" : "499");
         EXPECT_EQ(key.Value("mIsCheck2"), c.saved ? "0" : "1");

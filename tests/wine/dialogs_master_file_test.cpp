@@ -236,7 +236,7 @@ TEST_F(MasterFileButtons, EndTheCommandsDialogAsCancelAndNothingIsSaved) {
     const MainDialogOutcome outcome = RunMainDialog();
     EXPECT_TRUE(sim::FinishUiAutomation(error)) << error;
     EXPECT_EQ(outcome.modalResult, kDialogCancel);
-    EXPECT_EQ(outcome.deleteMode, std::nullopt);
+    EXPECT_EQ(outcome.deleteMode, kNoDeleteButton);
     EXPECT_EQ(key.Value("mLayerFrom2"), "451");
     EXPECT_EQ(key.Value("mLayer2"), "910");
     EXPECT_EQ(key.Value("mIsCheck1"), "1");
