@@ -1,6 +1,7 @@
 #include "sim/drawing/drawing.h"
 #include "sim/drawing/palette.h"
 #include "sim/drawing/text_out.h"
+#include "sim/drawing/view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,70 +29,6 @@ std::string Num(double value) {
     return buffer;
 }
 
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool Drawable(const Figure& figure) {
-    const int used = figure.type == 2 ? 3 : 4;
-    if (figure.type != 1 && figure.type != 2) {
-        return false;
-    }
-    for (int i = 0; i < used; ++i) {
-        if (!(std::fabs(figure.v[i]) <= kMaxCoordinate)) {
-            return false;
-        }
-    }
-    return figure.type != 2 || figure.v[2] >= 0;
-}
-
-struct Bounds {
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-
-    void Add(const Drawing& drawing) {
-        for (const Segment& segment : drawing.Segments()) {
-            for (const Figure& figure : segment.figures) {
-                if (!Drawable(figure)) {
-                    continue;
-                }
-                if (figure.type == 2) {
-                    Extend(figure.v[0] - figure.v[2], figure.v[1] - figure.v[2]);
-                    Extend(figure.v[0] + figure.v[2], figure.v[1] + figure.v[2]);
-                } else {
-                    Extend(figure.v[0], figure.v[1]);
-                    Extend(figure.v[2], figure.v[3]);
-                }
-            }
-        }
-    }
-
-    void Extend(double x, double y) {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    }
-};
-
 class SvgWriter {
   public:
     SvgWriter(const Drawing& drawing, const Drawing* before, const TextSink& sink)
@@ -101,7 +38,7 @@ class SvgWriter {
         if (before != nullptr) {
             bounds.Add(*before);
         }
-        if (!(bounds.minX <= bounds.maxX)) {
+        if (bounds.Empty()) {
             bounds = Bounds{0, 0, 100, 100};
         }
         double width = bounds.maxX - bounds.minX;
@@ -152,7 +89,7 @@ class SvgWriter {
             mOut << "<g id=\"before\">\n";
             for (const Segment& segment : mBefore->Segments()) {
                 for (const Figure& figure : segment.figures) {
-                    Element(figure, kBeforeAmber, nullptr);
+                    Element(figure, kBeforeAmber, nullptr, false);
                 }
                 if (!mOut.Ok()) {
                     return false;
@@ -175,8 +112,7 @@ class SvgWriter {
             }
             const bool hole = InHole(segment);
             for (const Figure& figure : segment.figures) {
-                const Marks marks{segment.id, figure.id, hole};
-                Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), &marks);
+                Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), &segment, hole);
             }
             if (i + 1 == byLayer.size() || byLayer[i + 1]->layer != segment.layer) {
                 mOut << "</g>\n";
@@ -194,13 +130,6 @@ class SvgWriter {
   private:
     static constexpr double kRowHeight = 15;
 
-    // What a figure of the result carries beyond its shape.
-    struct Marks {
-        int segment = 0;
-        int figure = 0;
-        bool hole = false;
-    };
-
     bool InHole(const Segment& segment) const {
         return std::binary_search(mHoleSegments.begin(), mHoleSegments.end(), segment.id);
     }
@@ -210,8 +139,8 @@ class SvgWriter {
         return kRowHeight * static_cast<double>(rows) + 8;
     }
 
-    // marks: null for a figure of the drawing before the run.
-    void Element(const Figure& figure, std::string_view color, const Marks* marks) {
+    // segment: null for a figure of the drawing before the run.
+    void Element(const Figure& figure, std::string_view color, const Segment* segment, bool hole) {
         if (!Drawable(figure)) {
             return;
         }
@@ -230,14 +159,11 @@ class SvgWriter {
             }
             mOut << "\"";
         }
-        if (marks == nullptr) {
+        if (segment == nullptr) {
             mOut << " stroke-opacity=\"0.22\"";
         } else {
-            mOut << " data-segment=\"" << std::to_string(marks->segment) << "\" data-figure=\""
-                 << std::to_string(marks->figure) << "\"";
-            if (marks->hole) {
-                mOut << " stroke-opacity=\"0.6\"";
-            }
+            mOut << " data-segment=\"" << std::to_string(segment->id) << "\" data-figure=\""
+                 << std::to_string(figure.id) << "\"" << (hole ? " stroke-opacity=\"0.6\"" : "");
         }
         mOut << "/>\n";
         mOut.Pass();
@@ -256,8 +182,8 @@ class SvgWriter {
              << "\" rx=\"3\" fill=\"#000000\" fill-opacity=\"0.55\" stroke=\"#3a3f47\"/>\n";
         double y = 6 + kRowHeight;
         auto text = [&](const std::string& line, double x) {
-            mOut << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" fill=\"#d8dde4\" stroke=\"none\">"
-                 << Escaped(line) << "</text>\n";
+            mOut << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" fill=\"#d8dde4\" stroke=\"none\">" << line
+                 << "</text>\n";
         };
         auto swatch = [&](std::string_view color, double opacity) {
             mOut << "<line x1=\"14\" y1=\"" << Num(y - 4) << "\" x2=\"34\" y2=\"" << Num(y - 4) << "\" stroke=\""
@@ -307,12 +233,7 @@ bool WriteDrawingSvg(const Drawing& drawing, const Drawing* before, const TextSi
 }
 
 std::string WriteDrawingSvg(const Drawing& drawing, const Drawing* before) {
-    std::string text;
-    WriteDrawingSvg(drawing, before, [&](std::string_view piece) {
-        text += piece;
-        return true;
-    });
-    return text;
+    return WholeText([&](const TextSink& sink) { return WriteDrawingSvg(drawing, before, sink); });
 }
 
 } // namespace sim
