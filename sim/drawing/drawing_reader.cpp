@@ -275,48 +275,35 @@ class Reader final : public JsonReader {
     void Close(Frame& frame) override {
         const Fault* fault = frame.fault.Set() ? &frame.fault : nullptr;
         const auto value = [&](int field) { return static_cast<int>(frame.values[field]); };
-        switch (frame.kind) {
-        case Kind::Top:
-            fault = Resolve(frame, ~0u, frame.schema->required);
-            mDrawingFault = fault != nullptr ? *fault : Fault{};
-            return;
-        case Kind::Segment:
-            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+        if (frame.kind == Kind::Figure) {
+            fault = CloseFigure(frame);
+        } else if (frame.kind == Kind::Created && fault == nullptr) {
+            if (frame.count != 2) {
+                frame.fault = OfObject("two integers, the arguments the segment was created with");
+                fault = &frame.fault;
+            } else {
+                mSegment.created = std::make_pair(mCreated[0], mCreated[1]);
+            }
+        } else if (!frame.array && frame.schema != nullptr &&
+                   (fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+            if (frame.kind == Kind::Segment) {
                 mSegment.id = value(0);
                 mSegment.layer = value(1);
                 mSegment.fault = value(4) == 0 ? "" : kFaultNames[0][value(4) - 1];
                 mDrawing.AddSegment(std::move(mSegment));
-            }
-            break;
-        case Kind::Figure:
-            fault = CloseFigure(frame);
-            break;
-        case Kind::Hole:
-            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+            } else if (frame.kind == Kind::Hole) {
                 mHole.id = value(0);
                 mHole.status = value(1);
                 mHole.fault = value(4) == 0 ? "" : kFaultNames[1][value(4) - 1];
                 AddHole();
-            }
-            break;
-        case Kind::Item:
-            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+            } else if (frame.kind == Kind::Item) {
                 mHole.items.push_back({static_cast<uint32_t>(frame.values[0]), frame.values[1]});
             }
-            break;
-        case Kind::Created:
-            if (fault == nullptr && frame.count != 2) {
-                frame.fault = OfObject("two integers, the arguments the segment was created with");
-                fault = &frame.fault;
-            } else if (fault == nullptr) {
-                mSegment.created = std::make_pair(mCreated[0], mCreated[1]);
-            }
-            break;
-        default:
-            break;
         }
-        // The fault of what ends is that of the field or item holding it.
-        if (fault != nullptr && mDepth > 1) {
+        if (frame.kind == Kind::Top) {
+            mDrawingFault = fault != nullptr ? *fault : Fault{};
+        } else if (fault != nullptr && mDepth > 1) {
+            // The fault of what ends is that of the field or item holding it.
             FieldFault(mFrames[mDepth - 2], *fault);
         }
     }
