@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace sim {
 
@@ -32,7 +33,7 @@ std::string Num(double value) {
 class SvgWriter {
   public:
     SvgWriter(const Drawing& drawing, const Drawing* before, const TextSink& sink)
-        : mDrawing(drawing), mBefore(before), mOut(sink) {
+        : mDrawing(drawing), mBefore(before), mOut(sink), mHoleSegments(HoleSegments(drawing)) {
         Bounds bounds;
         bounds.Add(drawing);
         if (before != nullptr) {
@@ -41,15 +42,11 @@ class SvgWriter {
         if (bounds.Empty()) {
             bounds = Bounds{0, 0, 100, 100};
         }
-        double width = bounds.maxX - bounds.minX;
-        double height = bounds.maxY - bounds.minY;
-        const double margin = std::max({width, height, 1.0}) * 0.04;
-        bounds.minX -= margin;
-        bounds.minY -= margin;
-        bounds.maxX += margin;
-        bounds.maxY += margin;
-        width = bounds.maxX - bounds.minX;
-        height = bounds.maxY - bounds.minY;
+        const double margin = std::max({bounds.maxX - bounds.minX, bounds.maxY - bounds.minY, 1.0}) * 0.04;
+        bounds.Extend(bounds.minX - margin, bounds.minY - margin);
+        bounds.Extend(bounds.maxX + margin, bounds.maxY + margin);
+        const double width = bounds.maxX - bounds.minX;
+        const double height = bounds.maxY - bounds.minY;
         mScale = kWidthPx / width;
         // Very tall drawings are shrunk to fit a sensible page height.
         const double maxHeightPx = 2 * kWidthPx;
@@ -57,12 +54,8 @@ class SvgWriter {
             mScale = maxHeightPx / height;
         }
         mPageWidth = width * mScale + 2 * kPadPx;
-        for (const Hole& hole : drawing.Holes()) {
-            mHoleSegments.insert(mHoleSegments.end(), hole.segments.begin(), hole.segments.end());
-        }
-        std::sort(mHoleSegments.begin(), mHoleSegments.end());
         for (const Segment& segment : drawing.Segments()) {
-            if (!InHole(segment)) {
+            if (mHoleSegments.count(segment.id) == 0) {
                 for (const Figure& figure : segment.figures) {
                     mUsedColors.insert(figure.color);
                 }
@@ -98,28 +91,23 @@ class SvgWriter {
             mOut << "</g>\n";
         }
         // Layer by layer in ascending order, each in drawing order.
-        std::vector<const Segment*> byLayer;
+        std::map<int, std::vector<const Segment*>> layers;
         for (const Segment& segment : mDrawing.Segments()) {
-            byLayer.push_back(&segment);
+            layers[segment.layer].push_back(&segment);
         }
-        std::stable_sort(byLayer.begin(), byLayer.end(),
-                         [](const Segment* a, const Segment* b) { return a->layer < b->layer; });
-        for (std::size_t i = 0; i < byLayer.size(); ++i) {
-            const Segment& segment = *byLayer[i];
-            if (i == 0 || byLayer[i - 1]->layer != segment.layer) {
-                const std::string layer = std::to_string(segment.layer);
-                mOut << "<g class=\"layer\" id=\"layer-" << layer << "\" data-layer=\"" << layer << "\">\n";
+        for (const auto& [layer, segments] : layers) {
+            const std::string number = std::to_string(layer);
+            mOut << "<g class=\"layer\" id=\"layer-" << number << "\" data-layer=\"" << number << "\">\n";
+            for (const Segment* segment : segments) {
+                const bool hole = mHoleSegments.count(segment->id) != 0;
+                for (const Figure& figure : segment->figures) {
+                    Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), segment, hole);
+                }
+                if (!mOut.Ok()) {
+                    return false;
+                }
             }
-            const bool hole = InHole(segment);
-            for (const Figure& figure : segment.figures) {
-                Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), &segment, hole);
-            }
-            if (i + 1 == byLayer.size() || byLayer[i + 1]->layer != segment.layer) {
-                mOut << "</g>\n";
-            }
-            if (!mOut.Ok()) {
-                return false;
-            }
+            mOut << "</g>\n";
         }
         mOut << "</g>\n";
         Legend();
@@ -129,10 +117,6 @@ class SvgWriter {
 
   private:
     static constexpr double kRowHeight = 15;
-
-    bool InHole(const Segment& segment) const {
-        return std::binary_search(mHoleSegments.begin(), mHoleSegments.end(), segment.id);
-    }
 
     double LegendHeight() const {
         const size_t rows = 2 + (mBefore != nullptr ? 1 : 0) + mUsedColors.size();
@@ -211,8 +195,7 @@ class SvgWriter {
     const Drawing* mBefore;
     TextOut mOut;
     double mScale = 1, mOffsetX = 0, mOffsetY = 0, mPageWidth = 0, mPageHeight = 0;
-    // Sorted: a hole's segments are looked up once per segment.
-    std::vector<int> mHoleSegments;
+    std::set<int> mHoleSegments;
     std::set<int> mUsedColors;
 };
 
