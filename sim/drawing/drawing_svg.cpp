@@ -165,28 +165,23 @@ class SvgWriter {
         mOut << "<rect x=\"6\" y=\"6\" width=\"230\" height=\"" << Num(LegendHeight())
              << "\" rx=\"3\" fill=\"#000000\" fill-opacity=\"0.55\" stroke=\"#3a3f47\"/>\n";
         double y = 6 + kRowHeight;
-        auto text = [&](const std::string& line, double x) {
+        const auto text = [&](double x, const std::string& line) {
             mOut << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" fill=\"#d8dde4\" stroke=\"none\">" << line
                  << "</text>\n";
         };
-        auto swatch = [&](std::string_view color, double opacity) {
+        const auto row = [&](std::string_view color, double opacity, const std::string& label) {
+            y += kRowHeight;
             mOut << "<line x1=\"14\" y1=\"" << Num(y - 4) << "\" x2=\"34\" y2=\"" << Num(y - 4) << "\" stroke=\""
                  << color << "\" stroke-width=\"2\" stroke-opacity=\"" << Num(opacity) << "\"/>\n";
+            text(42, label);
         };
-        text(counts, 14);
-        y += kRowHeight;
-        swatch(kHoleGrey, 0.6);
-        text("hole geometry", 42);
-        y += kRowHeight;
+        text(14, counts);
+        row(kHoleGrey, 0.6, "hole geometry");
         if (mBefore != nullptr) {
-            swatch(kBeforeAmber, 0.3);
-            text("drawing before the run", 42);
-            y += kRowHeight;
+            row(kBeforeAmber, 0.3, "drawing before the run");
         }
         for (const int color : mUsedColors) {
-            swatch(HostColorCss(color), 1.0);
-            text("host colour " + std::to_string(color), 42);
-            y += kRowHeight;
+            row(HostColorCss(color), 1.0, "host colour " + std::to_string(color));
         }
         mOut << "</g>\n";
     }
