@@ -86,6 +86,14 @@ class JsonWriter {
         char* at = mOut.Room(24);
         mOut.Used(std::to_chars(at, at + 24, value).ptr);
     }
+    template <typename Int> void PutInt(std::string_view label, Int value) {
+        mOut << label;
+        PutInt(value);
+    }
+    void PutNumber(std::string_view label, double value) {
+        mOut << label;
+        PutNumber(value);
+    }
 
     // JSON has no infinities: a coordinate the module computed badly shows as
     // null, and the file then fails to load instead of passing for a drawing.
@@ -116,21 +124,15 @@ class JsonWriter {
         static constexpr std::string_view kNames[2][4] = {{", \"x1\": ", ", \"y1\": ", ", \"x2\": ", ", \"y2\": "},
                                                           {", \"cx\": ", ", \"cy\": ", ", \"r\": "}};
         const bool circle = figure.type == 2;
-        mOut << "{\"id\": ";
-        PutInt(figure.id);
-        mOut << ", \"type\": ";
-        PutInt(figure.type);
+        PutInt("{\"id\": ", figure.id);
+        PutInt(", \"type\": ", figure.type);
         for (int i = 0; i < (circle ? 3 : 4); ++i) {
-            mOut << kNames[circle][i];
-            PutNumber(figure.v[i]);
+            PutNumber(kNames[circle][i], figure.v[i]);
         }
-        mOut << ", \"color\": ";
-        PutInt(figure.color);
-        mOut << ", \"linetype\": ";
-        PutInt(figure.linetype);
+        PutInt(", \"color\": ", figure.color);
+        PutInt(", \"linetype\": ", figure.linetype);
         if (figure.penflag) {
-            mOut << ", \"penflag\": ";
-            PutInt(*figure.penflag);
+            PutInt(", \"penflag\": ", *figure.penflag);
         }
         mOut << '}';
     }
@@ -140,9 +142,8 @@ class JsonWriter {
     void PutAttributes(const Segment& segment) {
         std::string_view separator = "\"";
         const auto put = [&](int number, const std::string* text) {
-            mOut << separator;
+            PutInt(separator, number);
             separator = ", \"";
-            PutInt(number);
             mOut << "\": ";
             text != nullptr ? PutText(*text) : void(mOut << "null");
         };
@@ -163,10 +164,8 @@ class JsonWriter {
     }
 
     void SegmentHead(const Segment& segment) {
-        mOut << "{\"id\": ";
-        PutInt(segment.id);
-        mOut << ", \"layer\": ";
-        PutInt(segment.layer);
+        PutInt("{\"id\": ", segment.id);
+        PutInt(", \"layer\": ", segment.layer);
         if (!segment.attributes.empty() || !segment.nullAttributes.empty()) {
             mOut << ", \"attributes\": ";
             PutAttributes(segment);
@@ -176,31 +175,24 @@ class JsonWriter {
             PutText(segment.fault);
         }
         if (segment.created) {
-            mOut << ", \"created\": [";
-            PutInt(segment.created->first);
-            mOut << ", ";
-            PutInt(segment.created->second);
+            PutInt(", \"created\": [", segment.created->first);
+            PutInt(", ", segment.created->second);
             mOut << ']';
         }
     }
 
     void PutHole(const Hole& hole) {
-        mOut << "{\"id\": ";
-        PutInt(hole.id);
-        mOut << ", \"status\": ";
-        PutInt(hole.status);
+        PutInt("{\"id\": ", hole.id);
+        PutInt(", \"status\": ", hole.status);
         mOut << ", \"segments\": [";
         for (std::size_t i = 0; i < hole.segments.size(); ++i) {
-            mOut << (i == 0 ? "" : ", ");
-            PutInt(hole.segments[i]);
+            PutInt(i == 0 ? "" : ", ", hole.segments[i]);
             mOut.Pass();
         }
         mOut << "], \"items\": [";
         for (std::size_t i = 0; i < hole.items.size(); ++i) {
-            mOut << (i == 0 ? "{\"code\": " : ", {\"code\": ");
-            PutInt(hole.items[i].code);
-            mOut << ", \"diameter\": ";
-            PutNumber(hole.items[i].diameter);
+            PutInt(i == 0 ? "{\"code\": " : ", {\"code\": ", hole.items[i].code);
+            PutNumber(", \"diameter\": ", hole.items[i].diameter);
             mOut << '}';
             mOut.Pass();
         }

@@ -256,11 +256,11 @@ class Reader final : public JsonReader {
 
     void OnKey(Frame& frame, std::string_view key, std::size_t offset, std::size_t position) override {
         if (frame.kind == Kind::Attributes) {
+            // Only the one spelling of each number, so that no two fields name
+            // one attribute; a name that is no number leaves it 0.
             int number = 0;
-            const auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
-            // Only the one spelling of each number, so that no two fields name one attribute.
-            if ((ec != std::errc() || ptr != key.data() + key.size() || key != std::to_string(number)) &&
-                !frame.fault.Set()) {
+            std::from_chars(key.data(), key.data() + key.size(), number);
+            if (key != std::to_string(number) && !frame.fault.Set()) {
                 frame.fault = Here(offset, "expected an attribute number as the field name");
             }
             frame.field = number;
