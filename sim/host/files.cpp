@@ -42,10 +42,13 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) {
 }
 
 bool ReadWholeFile(const std::string& utf8Path, std::string& data) {
-    std::ifstream in(PathFromUtf8(utf8Path), std::ios::binary | std::ios::ate);
-    if (!in) {
+    const std::filesystem::path path = PathFromUtf8(utf8Path);
+    // A folder opens for reading on Linux and tells a size of exabytes.
+    if (KindOfFile(path) == FileKind::Folder) {
         return false;
     }
+    // A file that did not open tells no size.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in.tellg();
     if (size < 0) {
         return false;
