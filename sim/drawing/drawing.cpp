@@ -53,35 +53,30 @@ const Hole* Drawing::FindHoleOfSegment(int segmentId) const {
     return slot == nullptr ? nullptr : &mHoles[*slot];
 }
 
-bool Drawing::IndexLastSegment() {
-    const SegmentAt last = std::prev(mSegments.end());
-    Segment& segment = *last;
-    if (!mSegmentById.Insert(segment.id, last)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < segment.figures.size(); ++i) {
-        if (!mFigureById.Insert(segment.figures[i].id, Place{&segment, i})) {
-            while (i-- > 0) {
-                mFigureById.Erase(segment.figures[i].id);
-            }
-            mSegmentById.Erase(segment.id);
-            return false;
-        }
-    }
-    mHighestId = std::max(mHighestId, segment.id);
-    for (const Figure& figure : segment.figures) {
-        mHighestId = std::max(mHighestId, figure.id);
-    }
-    return true;
-}
-
+// Into the list first: the lookups point into it.
 const Segment* Drawing::AddSegment(Segment segment) {
     mSegments.push_back(std::move(segment));
-    if (!IndexLastSegment()) {
-        mSegments.pop_back();
-        return nullptr;
+    const SegmentAt last = std::prev(mSegments.end());
+    const std::vector<Figure>& figures = last->figures;
+    if (mSegmentById.Insert(last->id, last)) {
+        std::size_t indexed = 0;
+        while (indexed < figures.size() && mFigureById.Insert(figures[indexed].id, Place{&*last, indexed})) {
+            ++indexed;
+        }
+        if (indexed == figures.size()) {
+            mHighestId = std::max(mHighestId, last->id);
+            for (const Figure& figure : figures) {
+                mHighestId = std::max(mHighestId, figure.id);
+            }
+            return &*last;
+        }
+        while (indexed-- > 0) {
+            mFigureById.Erase(figures[indexed].id);
+        }
+        mSegmentById.Erase(last->id);
     }
-    return &mSegments.back();
+    mSegments.pop_back();
+    return nullptr;
 }
 
 const Figure* Drawing::AddFigure(int segmentId, std::size_t position, Figure figure) {

@@ -107,8 +107,6 @@ class Drawing {
     using SegmentAt = std::list<Segment>::iterator;
 
     Segment* Find(int id) const;
-    // Takes the ids of the segment last in the list; false (nothing taken) when one is held.
-    bool IndexLastSegment();
 
     std::list<Segment> mSegments;
     std::vector<Hole> mHoles;

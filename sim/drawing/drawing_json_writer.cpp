@@ -48,63 +48,51 @@ class JsonWriter {
 
     bool Write(const Drawing& drawing) {
         mOut << "{\n  \"segments\": [";
-        bool first = true;
-        for (const Segment& segment : drawing.Segments()) {
-            if (!first) {
-                mOut << ',';
-            }
-            mOut << "\n    ";
-            first = false;
+        const bool written = Lines(drawing.Segments(), "\n    ", [&](const Segment& segment) {
             SegmentHead(segment);
             mOut << ", \"figures\": [";
-            bool firstFigure = true;
-            for (const Figure& figure : segment.figures) {
-                if (!firstFigure) {
-                    mOut << ',';
-                }
-                mOut << "\n      ";
-                firstFigure = false;
-                PutFigure(figure);
-                mOut.Pass();
-            }
-            if (!firstFigure) {
-                mOut << "\n    ";
-            }
+            Lines(segment.figures, "\n      ", [&](const Figure& figure) { PutFigure(figure); });
             mOut << "]}";
-            mOut.Pass();
-            if (!mOut.Ok()) {
-                return false;
-            }
-        }
-        if (!first) {
-            mOut << "\n  ";
-        }
-        mOut << "],\n";
-        mOut << "  \"holes\": [";
-        first = true;
-        for (const Hole& hole : drawing.Holes()) {
-            if (!first) {
-                mOut << ',';
-            }
-            mOut << "\n    ";
-            first = false;
-            PutHole(hole);
-            mOut.Pass();
-            if (!mOut.Ok()) {
-                return false;
-            }
-        }
-        if (!first) {
-            mOut << "\n  ";
+        });
+        mOut << "],\n  \"holes\": [";
+        if (!written || !Lines(drawing.Holes(), "\n    ", [&](const Hole& hole) { PutHole(hole); })) {
+            return false;
         }
         mOut << "]\n}\n";
         return mOut.Finish();
     }
 
   private:
+    // The items one a line at indent, the closing bracket on a line of its own
+    // after any; false once the sink refused a piece.
+    template <typename Items, typename Put> bool Lines(const Items& items, std::string_view indent, Put put) {
+        bool first = true;
+        for (const auto& item : items) {
+            mOut << (first ? "" : ",") << indent;
+            first = false;
+            put(item);
+            mOut.Pass();
+            if (!mOut.Ok()) {
+                return false;
+            }
+        }
+        if (!first) {
+            mOut << indent.substr(0, indent.size() - 2);
+        }
+        return true;
+    }
+
     template <typename Int> void PutInt(Int value) {
         char* at = mOut.Room(24);
         mOut.Used(std::to_chars(at, at + 24, value).ptr);
+    }
+    template <typename Int> void PutInt(std::string_view label, Int value) {
+        mOut << label;
+        PutInt(value);
+    }
+    void PutNumber(std::string_view label, double value) {
+        mOut << label;
+        PutNumber(value);
     }
 
     // JSON has no infinities: a coordinate the module computed badly shows as
@@ -133,34 +121,18 @@ class JsonWriter {
     }
 
     void PutFigure(const Figure& figure) {
-        mOut << "{\"id\": ";
-        PutInt(figure.id);
-        mOut << ", \"type\": ";
-        PutInt(figure.type);
-        if (figure.type == 2) {
-            mOut << ", \"cx\": ";
-            PutNumber(figure.v[0]);
-            mOut << ", \"cy\": ";
-            PutNumber(figure.v[1]);
-            mOut << ", \"r\": ";
-            PutNumber(figure.v[2]);
-        } else {
-            mOut << ", \"x1\": ";
-            PutNumber(figure.v[0]);
-            mOut << ", \"y1\": ";
-            PutNumber(figure.v[1]);
-            mOut << ", \"x2\": ";
-            PutNumber(figure.v[2]);
-            mOut << ", \"y2\": ";
-            PutNumber(figure.v[3]);
+        static constexpr std::string_view kNames[2][4] = {{", \"x1\": ", ", \"y1\": ", ", \"x2\": ", ", \"y2\": "},
+                                                          {", \"cx\": ", ", \"cy\": ", ", \"r\": "}};
+        const bool circle = figure.type == 2;
+        PutInt("{\"id\": ", figure.id);
+        PutInt(", \"type\": ", figure.type);
+        for (int i = 0; i < (circle ? 3 : 4); ++i) {
+            PutNumber(kNames[circle][i], figure.v[i]);
         }
-        mOut << ", \"color\": ";
-        PutInt(figure.color);
-        mOut << ", \"linetype\": ";
-        PutInt(figure.linetype);
+        PutInt(", \"color\": ", figure.color);
+        PutInt(", \"linetype\": ", figure.linetype);
         if (figure.penflag) {
-            mOut << ", \"penflag\": ";
-            PutInt(*figure.penflag);
+            PutInt(", \"penflag\": ", *figure.penflag);
         }
         mOut << '}';
     }
@@ -168,40 +140,32 @@ class JsonWriter {
     // Numbers in ascending order, texts and nulls merged (a number given both
     // ways is its text).
     void PutAttributes(const Segment& segment) {
-        auto text = segment.attributes.begin();
-        auto null = segment.nullAttributes.begin();
-        bool first = true;
-        mOut << '{';
-        while (text != segment.attributes.end() || null != segment.nullAttributes.end()) {
-            const bool takeText =
-                text != segment.attributes.end() && (null == segment.nullAttributes.end() || text->first <= *null);
-            const int number = takeText ? text->first : *null;
-            if (!first) {
-                mOut << ", ";
-            }
-            mOut << '"';
-            first = false;
-            PutInt(number);
+        std::string_view separator = "\"";
+        const auto put = [&](int number, const std::string* text) {
+            PutInt(separator, number);
+            separator = ", \"";
             mOut << "\": ";
-            if (takeText) {
-                PutText(text->second);
-                if (null != segment.nullAttributes.end() && *null == number) {
-                    ++null;
+            text != nullptr ? PutText(*text) : void(mOut << "null");
+        };
+        auto null = segment.nullAttributes.begin();
+        mOut << '{';
+        for (const auto& [number, text] : segment.attributes) {
+            for (; null != segment.nullAttributes.end() && *null <= number; ++null) {
+                if (*null < number) {
+                    put(*null, nullptr);
                 }
-                ++text;
-            } else {
-                mOut << "null";
-                ++null;
             }
+            put(number, &text);
+        }
+        for (; null != segment.nullAttributes.end(); ++null) {
+            put(*null, nullptr);
         }
         mOut << '}';
     }
 
     void SegmentHead(const Segment& segment) {
-        mOut << "{\"id\": ";
-        PutInt(segment.id);
-        mOut << ", \"layer\": ";
-        PutInt(segment.layer);
+        PutInt("{\"id\": ", segment.id);
+        PutInt(", \"layer\": ", segment.layer);
         if (!segment.attributes.empty() || !segment.nullAttributes.empty()) {
             mOut << ", \"attributes\": ";
             PutAttributes(segment);
@@ -211,36 +175,24 @@ class JsonWriter {
             PutText(segment.fault);
         }
         if (segment.created) {
-            mOut << ", \"created\": [";
-            PutInt(segment.created->first);
-            mOut << ", ";
-            PutInt(segment.created->second);
+            PutInt(", \"created\": [", segment.created->first);
+            PutInt(", ", segment.created->second);
             mOut << ']';
         }
     }
 
     void PutHole(const Hole& hole) {
-        mOut << "{\"id\": ";
-        PutInt(hole.id);
-        mOut << ", \"status\": ";
-        PutInt(hole.status);
+        PutInt("{\"id\": ", hole.id);
+        PutInt(", \"status\": ", hole.status);
         mOut << ", \"segments\": [";
         for (std::size_t i = 0; i < hole.segments.size(); ++i) {
-            if (i != 0) {
-                mOut << ", ";
-            }
-            PutInt(hole.segments[i]);
+            PutInt(i == 0 ? "" : ", ", hole.segments[i]);
             mOut.Pass();
         }
         mOut << "], \"items\": [";
         for (std::size_t i = 0; i < hole.items.size(); ++i) {
-            if (i != 0) {
-                mOut << ", ";
-            }
-            mOut << "{\"code\": ";
-            PutInt(hole.items[i].code);
-            mOut << ", \"diameter\": ";
-            PutNumber(hole.items[i].diameter);
+            PutInt(i == 0 ? "{\"code\": " : ", {\"code\": ", hole.items[i].code);
+            PutNumber(", \"diameter\": ", hole.items[i].diameter);
             mOut << '}';
             mOut.Pass();
         }
@@ -261,12 +213,7 @@ class JsonWriter {
 bool WriteDrawingJson(const Drawing& drawing, const TextSink& sink) { return JsonWriter(sink).Write(drawing); }
 
 std::string WriteDrawingJson(const Drawing& drawing) {
-    std::string text;
-    WriteDrawingJson(drawing, [&](std::string_view piece) {
-        text += piece;
-        return true;
-    });
-    return text;
+    return WholeText([&](const TextSink& sink) { return WriteDrawingJson(drawing, sink); });
 }
 
 } // namespace sim

@@ -29,7 +29,6 @@ struct Field {
 
 // An object's fields in the order their faults are reported, or an array's item.
 struct Schema {
-    Kind kind;
     const char* what;
     std::vector<Field> fields;
     uint32_t required = 0;
@@ -59,26 +58,27 @@ const std::string_view kFaultNames[][2] = {{"figures", "nofigures"}, {"read", "s
 enum FigureField { kId, kType, kCx, kCy, kR, kX1, kY1, kX2, kY2, kColor, kLineType, kPenFlag };
 // clang-format off
 const Schema kSchemas[] = {
-    {Kind::Top, "the drawing", {{"segments", Check::Array, Kind::Segments}, {"holes", Check::Array, Kind::Holes}}},
-    {Kind::Segment, "a segment", {{"id", Check::Id}, {"layer", Check::Int},
+    {"the drawing", {{"segments", Check::Array, Kind::Segments}, {"holes", Check::Array, Kind::Holes}}},
+    {"a segment", {{"id", Check::Id}, {"layer", Check::Int},
         {"attributes", Check::Attributes, Kind::Attributes}, {"figures", Check::Array, Kind::Figures},
         {"fault", Check::SegmentFault}, {"created", Check::Array, Kind::Created}}, 1, "segment"},
     // A circle takes cx, cy, r; a line and any other type x1, y1, x2, y2 (only a line needs them).
-    {Kind::Figure, "a figure", {{"id", Check::Id}, {"type", Check::Int}, {"cx", Check::Coordinate},
+    {"a figure", {{"id", Check::Id}, {"type", Check::Int}, {"cx", Check::Coordinate},
         {"cy", Check::Coordinate}, {"r", Check::Coordinate}, {"x1", Check::Coordinate}, {"y1", Check::Coordinate},
         {"x2", Check::Coordinate}, {"y2", Check::Coordinate}, {"color", Check::Int}, {"linetype", Check::Int},
         {"penflag", Check::Int}}, 0, "figure"},
-    {Kind::Hole, "a hole", {{"id", Check::Id}, {"status", Check::Int}, {"segments", Check::Array, Kind::HoleSegments},
+    {"a hole", {{"id", Check::Id}, {"status", Check::Int}, {"segments", Check::Array, Kind::HoleSegments},
         {"items", Check::Array, Kind::Items}, {"fault", Check::HoleFault}}, 1, "hole"},
-    {Kind::Item, "a machining item", {{"code", Check::Code}, {"diameter", Check::Number}}, 3},
-    {Kind::Segments, "expected an object for a segment", {{"", Check::Object, Kind::Segment}}},
-    {Kind::Figures, "expected an object for a figure", {{"", Check::Object, Kind::Figure}}},
-    {Kind::Created, "", {{"", Check::Int}}},
-    {Kind::Holes, "expected an object for a hole", {{"", Check::Object, Kind::Hole}}},
-    {Kind::HoleSegments, "", {{"", Check::Id}}},
-    {Kind::Items, "expected an object for a machining item", {{"", Check::Object, Kind::Item}}},
+    {"a machining item", {{"code", Check::Code}, {"diameter", Check::Number}}, 3},
+    {"expected an object for a segment", {{"", Check::Object, Kind::Segment}}},
+    {"expected an object for a figure", {{"", Check::Object, Kind::Figure}}},
+    {"", {{"", Check::Int}}},
+    {"expected an object for a hole", {{"", Check::Object, Kind::Hole}}},
+    {"", {{"", Check::Id}}},
+    {"expected an object for a machining item", {{"", Check::Object, Kind::Item}}},
 };
 // clang-format on
+static_assert(std::size(kSchemas) == static_cast<std::size_t>(Kind::Attributes));
 
 constexpr uint32_t Bits(std::initializer_list<int> fields) {
     uint32_t bits = 0;
@@ -130,6 +130,11 @@ class Reader final : public JsonReader {
         uint32_t index;
         int segment;
     };
+
+    static const Fault* Refuse(Frame& frame, Fault fault) {
+        frame.fault = std::move(fault);
+        return &frame.fault;
+    }
 
     // The first fault of an object by its schema's order of fields, or of an array.
     static void FieldFault(Frame& frame, Fault fault) {
@@ -217,14 +222,7 @@ class Reader final : public JsonReader {
 
     // A segment or hole starts empty.
     void Open(Frame& frame) override {
-        static const auto kSchemaOf = [] {
-            std::array<const Schema*, static_cast<int>(Kind::Item) + 1> of{};
-            for (const Schema& schema : kSchemas) {
-                of[static_cast<int>(schema.kind)] = &schema;
-            }
-            return of;
-        }();
-        frame.schema = kSchemaOf[static_cast<int>(frame.kind)];
+        frame.schema = frame.kind < Kind::Attributes ? &kSchemas[static_cast<int>(frame.kind)] : nullptr;
         if (frame.kind == Kind::Segment) {
             mSegment = Segment{};
             if (!mFigureIds.empty()) {
@@ -258,11 +256,11 @@ class Reader final : public JsonReader {
 
     void OnKey(Frame& frame, std::string_view key, std::size_t offset, std::size_t position) override {
         if (frame.kind == Kind::Attributes) {
+            // Only the one spelling of each number, so that no two fields name
+            // one attribute; a name that is no number leaves it 0.
             int number = 0;
-            const auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
-            // Only the one spelling of each number, so that no two fields name one attribute.
-            if ((ec != std::errc() || ptr != key.data() + key.size() || key != std::to_string(number)) &&
-                !frame.fault.Set()) {
+            std::from_chars(key.data(), key.data() + key.size(), number);
+            if (key != std::to_string(number) && !frame.fault.Set()) {
                 frame.fault = Here(offset, "expected an attribute number as the field name");
             }
             frame.field = number;
@@ -275,48 +273,32 @@ class Reader final : public JsonReader {
     void Close(Frame& frame) override {
         const Fault* fault = frame.fault.Set() ? &frame.fault : nullptr;
         const auto value = [&](int field) { return static_cast<int>(frame.values[field]); };
-        switch (frame.kind) {
-        case Kind::Top:
-            fault = Resolve(frame, ~0u, frame.schema->required);
-            mDrawingFault = fault != nullptr ? *fault : Fault{};
-            return;
-        case Kind::Segment:
-            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+        if (frame.kind == Kind::Figure) {
+            fault = CloseFigure(frame);
+        } else if (frame.kind == Kind::Created && fault == nullptr && frame.count != 2) {
+            fault = Refuse(frame, OfObject("two integers, the arguments the segment was created with"));
+        } else if (frame.kind == Kind::Created && fault == nullptr) {
+            mSegment.created = std::make_pair(mCreated[0], mCreated[1]);
+        } else if (!frame.array && frame.schema != nullptr &&
+                   (fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+            if (frame.kind == Kind::Segment) {
                 mSegment.id = value(0);
                 mSegment.layer = value(1);
                 mSegment.fault = value(4) == 0 ? "" : kFaultNames[0][value(4) - 1];
                 mDrawing.AddSegment(std::move(mSegment));
-            }
-            break;
-        case Kind::Figure:
-            fault = CloseFigure(frame);
-            break;
-        case Kind::Hole:
-            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+            } else if (frame.kind == Kind::Hole) {
                 mHole.id = value(0);
                 mHole.status = value(1);
                 mHole.fault = value(4) == 0 ? "" : kFaultNames[1][value(4) - 1];
                 AddHole();
-            }
-            break;
-        case Kind::Item:
-            if ((fault = Resolve(frame, ~0u, frame.schema->required)) == nullptr) {
+            } else if (frame.kind == Kind::Item) {
                 mHole.items.push_back({static_cast<uint32_t>(frame.values[0]), frame.values[1]});
             }
-            break;
-        case Kind::Created:
-            if (fault == nullptr && frame.count != 2) {
-                frame.fault = OfObject("two integers, the arguments the segment was created with");
-                fault = &frame.fault;
-            } else if (fault == nullptr) {
-                mSegment.created = std::make_pair(mCreated[0], mCreated[1]);
-            }
-            break;
-        default:
-            break;
         }
-        // The fault of what ends is that of the field or item holding it.
-        if (fault != nullptr && mDepth > 1) {
+        if (frame.kind == Kind::Top) {
+            mDrawingFault = fault != nullptr ? *fault : Fault{};
+        } else if (fault != nullptr && mDepth > 1) {
+            // The fault of what ends is that of the field or item holding it.
             FieldFault(mFrames[mDepth - 2], *fault);
         }
     }
@@ -333,8 +315,7 @@ class Reader final : public JsonReader {
                 continue;
             }
             if ((required >> f & 1) != 0 && (frame.seen >> f & 1) == 0) {
-                frame.fault = OfObject("missing field \"" + std::string(schema.fields[f].name) + "\"");
-                return &frame.fault;
+                return Refuse(frame, OfObject("missing field \"" + std::string(schema.fields[f].name) + "\""));
             }
             if (f == frame.faultField) {
                 return &frame.fault;
@@ -342,9 +323,8 @@ class Reader final : public JsonReader {
             // Field 0 of these is an id, read as one.
             const int id = schema.idOf != nullptr ? static_cast<int>(frame.values[0]) : 0;
             if (f == 0 && schema.idOf != nullptr && (frame.seen & 1) != 0 && !NewId(frame.kind, id)) {
-                frame.fault = {frame.valueOffset[0], PathTo(mDepth - 1, true) + ".id",
-                               std::string("another ") + schema.idOf + " has the id " + std::to_string(id)};
-                return &frame.fault;
+                return Refuse(frame, {frame.valueOffset[0], PathTo(mDepth - 1, true) + ".id",
+                                      std::string("another ") + schema.idOf + " has the id " + std::to_string(id)});
             }
         }
         return nullptr;
@@ -374,8 +354,7 @@ class Reader final : public JsonReader {
     // The fields a figure takes depend on its type, so the type comes first.
     const Fault* CloseFigure(Frame& frame) {
         if ((frame.seen >> kType & 1) == 0) {
-            frame.fault = OfObject("missing field \"type\"");
-            return &frame.fault;
+            return Refuse(frame, OfObject("missing field \"type\""));
         }
         if (frame.faultField == kType) {
             return &frame.fault;
@@ -391,8 +370,8 @@ class Reader final : public JsonReader {
             if ((frame.seen >> f & 1) != 0 && (fields >> f & 1) == 0 &&
                 (!frame.unknown.Set() || frame.position[f] < frame.unknownPosition)) {
                 frame.unknownPosition = frame.position[f];
-                const std::string name(frame.schema->fields[f].name);
-                frame.unknown = {frame.keyOffset[f], PathTo(mDepth - 1, true) + "." + name, "?"};
+                frame.unknown = {frame.keyOffset[f],
+                                 PathTo(mDepth - 1, true) + "." + std::string(frame.schema->fields[f].name), "?"};
             }
         }
         if (frame.unknown.Set()) {

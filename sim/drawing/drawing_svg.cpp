@@ -1,12 +1,14 @@
 #include "sim/drawing/drawing.h"
 #include "sim/drawing/palette.h"
 #include "sim/drawing/text_out.h"
+#include "sim/drawing/view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace sim {
 
@@ -28,91 +30,23 @@ std::string Num(double value) {
     return buffer;
 }
 
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool Drawable(const Figure& figure) {
-    const int used = figure.type == 2 ? 3 : 4;
-    if (figure.type != 1 && figure.type != 2) {
-        return false;
-    }
-    for (int i = 0; i < used; ++i) {
-        if (!(std::fabs(figure.v[i]) <= kMaxCoordinate)) {
-            return false;
-        }
-    }
-    return figure.type != 2 || figure.v[2] >= 0;
-}
-
-struct Bounds {
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-
-    void Add(const Drawing& drawing) {
-        for (const Segment& segment : drawing.Segments()) {
-            for (const Figure& figure : segment.figures) {
-                if (!Drawable(figure)) {
-                    continue;
-                }
-                if (figure.type == 2) {
-                    Extend(figure.v[0] - figure.v[2], figure.v[1] - figure.v[2]);
-                    Extend(figure.v[0] + figure.v[2], figure.v[1] + figure.v[2]);
-                } else {
-                    Extend(figure.v[0], figure.v[1]);
-                    Extend(figure.v[2], figure.v[3]);
-                }
-            }
-        }
-    }
-
-    void Extend(double x, double y) {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
-    }
-};
-
 class SvgWriter {
   public:
     SvgWriter(const Drawing& drawing, const Drawing* before, const TextSink& sink)
-        : mDrawing(drawing), mBefore(before), mOut(sink) {
+        : mDrawing(drawing), mBefore(before), mOut(sink), mHoleSegments(HoleSegments(drawing)) {
         Bounds bounds;
         bounds.Add(drawing);
         if (before != nullptr) {
             bounds.Add(*before);
         }
-        if (!(bounds.minX <= bounds.maxX)) {
+        if (bounds.Empty()) {
             bounds = Bounds{0, 0, 100, 100};
         }
-        double width = bounds.maxX - bounds.minX;
-        double height = bounds.maxY - bounds.minY;
-        const double margin = std::max({width, height, 1.0}) * 0.04;
-        bounds.minX -= margin;
-        bounds.minY -= margin;
-        bounds.maxX += margin;
-        bounds.maxY += margin;
-        width = bounds.maxX - bounds.minX;
-        height = bounds.maxY - bounds.minY;
+        const double margin = std::max({bounds.maxX - bounds.minX, bounds.maxY - bounds.minY, 1.0}) * 0.04;
+        bounds.Extend(bounds.minX - margin, bounds.minY - margin);
+        bounds.Extend(bounds.maxX + margin, bounds.maxY + margin);
+        const double width = bounds.maxX - bounds.minX;
+        const double height = bounds.maxY - bounds.minY;
         mScale = kWidthPx / width;
         // Very tall drawings are shrunk to fit a sensible page height.
         const double maxHeightPx = 2 * kWidthPx;
@@ -120,12 +54,8 @@ class SvgWriter {
             mScale = maxHeightPx / height;
         }
         mPageWidth = width * mScale + 2 * kPadPx;
-        for (const Hole& hole : drawing.Holes()) {
-            mHoleSegments.insert(mHoleSegments.end(), hole.segments.begin(), hole.segments.end());
-        }
-        std::sort(mHoleSegments.begin(), mHoleSegments.end());
         for (const Segment& segment : drawing.Segments()) {
-            if (!InHole(segment)) {
+            if (mHoleSegments.count(segment.id) == 0) {
                 for (const Figure& figure : segment.figures) {
                     mUsedColors.insert(figure.color);
                 }
@@ -152,7 +82,7 @@ class SvgWriter {
             mOut << "<g id=\"before\">\n";
             for (const Segment& segment : mBefore->Segments()) {
                 for (const Figure& figure : segment.figures) {
-                    Element(figure, kBeforeAmber, nullptr);
+                    Element(figure, kBeforeAmber, nullptr, false);
                 }
                 if (!mOut.Ok()) {
                     return false;
@@ -161,29 +91,23 @@ class SvgWriter {
             mOut << "</g>\n";
         }
         // Layer by layer in ascending order, each in drawing order.
-        std::vector<const Segment*> byLayer;
+        std::map<int, std::vector<const Segment*>> layers;
         for (const Segment& segment : mDrawing.Segments()) {
-            byLayer.push_back(&segment);
+            layers[segment.layer].push_back(&segment);
         }
-        std::stable_sort(byLayer.begin(), byLayer.end(),
-                         [](const Segment* a, const Segment* b) { return a->layer < b->layer; });
-        for (std::size_t i = 0; i < byLayer.size(); ++i) {
-            const Segment& segment = *byLayer[i];
-            if (i == 0 || byLayer[i - 1]->layer != segment.layer) {
-                const std::string layer = std::to_string(segment.layer);
-                mOut << "<g class=\"layer\" id=\"layer-" << layer << "\" data-layer=\"" << layer << "\">\n";
+        for (const auto& [layer, segments] : layers) {
+            const std::string number = std::to_string(layer);
+            mOut << "<g class=\"layer\" id=\"layer-" << number << "\" data-layer=\"" << number << "\">\n";
+            for (const Segment* segment : segments) {
+                const bool hole = mHoleSegments.count(segment->id) != 0;
+                for (const Figure& figure : segment->figures) {
+                    Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), segment, hole);
+                }
+                if (!mOut.Ok()) {
+                    return false;
+                }
             }
-            const bool hole = InHole(segment);
-            for (const Figure& figure : segment.figures) {
-                const Marks marks{segment.id, figure.id, hole};
-                Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), &marks);
-            }
-            if (i + 1 == byLayer.size() || byLayer[i + 1]->layer != segment.layer) {
-                mOut << "</g>\n";
-            }
-            if (!mOut.Ok()) {
-                return false;
-            }
+            mOut << "</g>\n";
         }
         mOut << "</g>\n";
         Legend();
@@ -194,24 +118,13 @@ class SvgWriter {
   private:
     static constexpr double kRowHeight = 15;
 
-    // What a figure of the result carries beyond its shape.
-    struct Marks {
-        int segment = 0;
-        int figure = 0;
-        bool hole = false;
-    };
-
-    bool InHole(const Segment& segment) const {
-        return std::binary_search(mHoleSegments.begin(), mHoleSegments.end(), segment.id);
-    }
-
     double LegendHeight() const {
         const size_t rows = 2 + (mBefore != nullptr ? 1 : 0) + mUsedColors.size();
         return kRowHeight * static_cast<double>(rows) + 8;
     }
 
-    // marks: null for a figure of the drawing before the run.
-    void Element(const Figure& figure, std::string_view color, const Marks* marks) {
+    // segment: null for a figure of the drawing before the run.
+    void Element(const Figure& figure, std::string_view color, const Segment* segment, bool hole) {
         if (!Drawable(figure)) {
             return;
         }
@@ -230,14 +143,11 @@ class SvgWriter {
             }
             mOut << "\"";
         }
-        if (marks == nullptr) {
+        if (segment == nullptr) {
             mOut << " stroke-opacity=\"0.22\"";
         } else {
-            mOut << " data-segment=\"" << std::to_string(marks->segment) << "\" data-figure=\""
-                 << std::to_string(marks->figure) << "\"";
-            if (marks->hole) {
-                mOut << " stroke-opacity=\"0.6\"";
-            }
+            mOut << " data-segment=\"" << std::to_string(segment->id) << "\" data-figure=\""
+                 << std::to_string(figure.id) << "\"" << (hole ? " stroke-opacity=\"0.6\"" : "");
         }
         mOut << "/>\n";
         mOut.Pass();
@@ -255,28 +165,23 @@ class SvgWriter {
         mOut << "<rect x=\"6\" y=\"6\" width=\"230\" height=\"" << Num(LegendHeight())
              << "\" rx=\"3\" fill=\"#000000\" fill-opacity=\"0.55\" stroke=\"#3a3f47\"/>\n";
         double y = 6 + kRowHeight;
-        auto text = [&](const std::string& line, double x) {
-            mOut << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" fill=\"#d8dde4\" stroke=\"none\">"
-                 << Escaped(line) << "</text>\n";
+        const auto text = [&](double x, const std::string& line) {
+            mOut << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" fill=\"#d8dde4\" stroke=\"none\">" << line
+                 << "</text>\n";
         };
-        auto swatch = [&](std::string_view color, double opacity) {
+        const auto row = [&](std::string_view color, double opacity, const std::string& label) {
+            y += kRowHeight;
             mOut << "<line x1=\"14\" y1=\"" << Num(y - 4) << "\" x2=\"34\" y2=\"" << Num(y - 4) << "\" stroke=\""
                  << color << "\" stroke-width=\"2\" stroke-opacity=\"" << Num(opacity) << "\"/>\n";
+            text(42, label);
         };
-        text(counts, 14);
-        y += kRowHeight;
-        swatch(kHoleGrey, 0.6);
-        text("hole geometry", 42);
-        y += kRowHeight;
+        text(14, counts);
+        row(kHoleGrey, 0.6, "hole geometry");
         if (mBefore != nullptr) {
-            swatch(kBeforeAmber, 0.3);
-            text("drawing before the run", 42);
-            y += kRowHeight;
+            row(kBeforeAmber, 0.3, "drawing before the run");
         }
         for (const int color : mUsedColors) {
-            swatch(HostColorCss(color), 1.0);
-            text("host colour " + std::to_string(color), 42);
-            y += kRowHeight;
+            row(HostColorCss(color), 1.0, "host colour " + std::to_string(color));
         }
         mOut << "</g>\n";
     }
@@ -285,8 +190,7 @@ class SvgWriter {
     const Drawing* mBefore;
     TextOut mOut;
     double mScale = 1, mOffsetX = 0, mOffsetY = 0, mPageWidth = 0, mPageHeight = 0;
-    // Sorted: a hole's segments are looked up once per segment.
-    std::vector<int> mHoleSegments;
+    std::set<int> mHoleSegments;
     std::set<int> mUsedColors;
 };
 
@@ -307,12 +211,7 @@ bool WriteDrawingSvg(const Drawing& drawing, const Drawing* before, const TextSi
 }
 
 std::string WriteDrawingSvg(const Drawing& drawing, const Drawing* before) {
-    std::string text;
-    WriteDrawingSvg(drawing, before, [&](std::string_view piece) {
-        text += piece;
-        return true;
-    });
-    return text;
+    return WholeText([&](const TextSink& sink) { return WriteDrawingSvg(drawing, before, sink); });
 }
 
 } // namespace sim

@@ -125,7 +125,7 @@ void AppendStep(std::string& path, const Frame& frame, std::size_t index) {
     if (!path.empty()) {
         path += '.';
     }
-    path += frame.Key();
+    path += frame.name.empty() ? std::string_view(frame.other) : frame.name;
 }
 
 } // namespace

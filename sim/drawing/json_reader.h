@@ -17,21 +17,22 @@
 
 namespace sim::json_reader {
 
-// What a container of the file holds, by where it stands in a drawing.
+// What a container of the file holds, by where it stands in a drawing; those
+// before Attributes in the order of the drawing's table of schemas.
 enum class Kind {
-    Skipped,
     Top,
-    Segments,
     Segment,
-    Attributes,
-    Figures,
     Figure,
+    Hole,
+    Item,
+    Segments,
+    Figures,
     Created,
     Holes,
-    Hole,
     HoleSegments,
     Items,
-    Item
+    Attributes,
+    Skipped
 };
 
 struct Schema;
@@ -75,8 +76,6 @@ struct Frame {
     std::size_t valueOffset[kMaxFields] = {};
     std::size_t keyOffset[kMaxFields] = {};
     std::size_t position[kMaxFields] = {};
-
-    std::string Key() const { return name.empty() ? other : std::string(name); }
 };
 
 class JsonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, JsonReader> {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -20,29 +21,15 @@ class TextOut {
     // Inline and without a size check beyond one compare: a result file is
     // millions of short pieces.
     TextOut& operator<<(std::string_view text) {
-        if (mSize + text.size() > mCapacity) {
-            Grow(text.size());
-        }
-        std::memcpy(mData.get() + mSize, text.data(), text.size());
+        std::memcpy(Room(text.size()), text.data(), text.size());
         mSize += text.size();
         return *this;
     }
     // A literal's length is known: its copy is a few moves, not a call.
     template <std::size_t N> TextOut& operator<<(const char (&text)[N]) {
-        if (mSize + N - 1 > mCapacity) {
-            Grow(N - 1);
-        }
-        std::memcpy(mData.get() + mSize, text, N - 1);
-        mSize += N - 1;
-        return *this;
+        return *this << std::string_view(text, N - 1);
     }
-    TextOut& operator<<(char c) {
-        if (mSize == mCapacity) {
-            Grow(1);
-        }
-        mData[mSize++] = c;
-        return *this;
-    }
+    TextOut& operator<<(char c) { return *this << std::string_view(&c, 1); }
 
     // Room for up to n bytes written in place, taken by Used(end).
     char* Room(std::size_t n) {
@@ -89,5 +76,15 @@ class TextOut {
     std::size_t mSize = 0;
     bool mOk = true;
 };
+
+// A writer's whole text, for small drawings.
+template <typename Write> std::string WholeText(Write write) {
+    std::string text;
+    write([&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
+}
 
 } // namespace sim

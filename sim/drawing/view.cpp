@@ -15,23 +15,21 @@ bool Drawable(const Figure& figure) {
     return figure.type != 2 || figure.v[2] >= 0;
 }
 
-Bounds BoundsOf(const Drawing& drawing) {
-    Bounds bounds;
+void Bounds::Add(const Drawing& drawing) {
     for (const Segment& segment : drawing.Segments()) {
         for (const Figure& f : segment.figures) {
             if (!Drawable(f)) {
                 continue;
             }
             if (f.type == 2) {
-                bounds.Extend(f.v[0] - f.v[2], f.v[1] - f.v[2]);
-                bounds.Extend(f.v[0] + f.v[2], f.v[1] + f.v[2]);
+                Extend(f.v[0] - f.v[2], f.v[1] - f.v[2]);
+                Extend(f.v[0] + f.v[2], f.v[1] + f.v[2]);
             } else {
-                bounds.Extend(f.v[0], f.v[1]);
-                bounds.Extend(f.v[2], f.v[3]);
+                Extend(f.v[0], f.v[1]);
+                Extend(f.v[2], f.v[3]);
             }
         }
     }
-    return bounds;
 }
 
 bool ClipLine(double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom) {
@@ -80,7 +78,8 @@ double DistanceToFigure(const Figure& f, double x, double y) {
 }
 
 void View::Fit(const Drawing& drawing, const ViewArea& area) {
-    Bounds b = BoundsOf(drawing);
+    Bounds b;
+    b.Add(drawing);
     if (b.Empty()) {
         b = Bounds{0, 0, 100, 100};
     }
@@ -141,33 +140,16 @@ int SegmentNear(const Drawing& drawing, const View& view, double cx, double cy, 
 
 std::string DescribeSegment(const Drawing& drawing, int segmentId, const Figure& figure) {
     const Segment* segment = drawing.FindSegment(segmentId);
-    std::vector<std::string> parts = {"segment " + std::to_string(segmentId),
-                                      "figure " + std::to_string(figure.id),
-                                      std::string(figure.type == 2 ? "circle" : "line"),
-                                      "layer " + std::to_string(segment->layer),
-                                      "colour " + std::to_string(figure.color),
-                                      "line type " + std::to_string(figure.linetype)};
+    std::string out = "segment " + std::to_string(segmentId) + ", figure " + std::to_string(figure.id) + ", " +
+                      (figure.type == 2 ? "circle" : "line") + ", layer " + std::to_string(segment->layer) +
+                      ", colour " + std::to_string(figure.color) + ", line type " + std::to_string(figure.linetype);
     for (const Hole& hole : drawing.Holes()) {
         if (std::find(hole.segments.begin(), hole.segments.end(), segmentId) != hole.segments.end()) {
-            parts.push_back("hole " + std::to_string(hole.id));
+            out += ", hole " + std::to_string(hole.id);
         }
     }
     for (const auto& [number, text] : segment->attributes) {
-        parts.push_back(std::to_string(number) + "=" + text);
-    }
-    return Join(parts, ", ");
-}
-
-std::string Join(const std::vector<std::string>& parts, const char* separator) {
-    std::string out;
-    for (const std::string& part : parts) {
-        if (part.empty()) {
-            continue;
-        }
-        if (!out.empty()) {
-            out += separator;
-        }
-        out += part;
+        out += ", " + std::to_string(number) + "=" + text;
     }
     return out;
 }

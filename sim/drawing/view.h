@@ -22,8 +22,10 @@ struct ViewArea {
 // zero): whatever the module computed, the picture's numbers stay finite.
 bool Drawable(const Figure& figure);
 
+// The extent of drawable figures; Empty() when there is none.
 struct Bounds {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    void Add(const Drawing& drawing);
     void Extend(double x, double y) {
         minX = std::min(minX, x);
         minY = std::min(minY, y);
@@ -51,9 +53,6 @@ struct View {
     void ZoomAt(double cx, double cy, double factor);
 };
 
-// The extent of the drawable figures; Empty() when there is none.
-Bounds BoundsOf(const Drawing& drawing);
-
 // Liang-Barsky: the part of a line inside the rectangle; false when none is.
 bool ClipLine(double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom);
 
@@ -70,8 +69,5 @@ int SegmentNear(const Drawing& drawing, const View& view, double cx, double cy, 
 
 // What the status row says of the segment under the cursor.
 std::string DescribeSegment(const Drawing& drawing, int segmentId, const Figure& figure);
-
-// Texts joined with a separator, empty ones left out.
-std::string Join(const std::vector<std::string>& parts, const char* separator);
 
 } // namespace sim

@@ -42,10 +42,13 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) {
 }
 
 bool ReadWholeFile(const std::string& utf8Path, std::string& data) {
-    std::ifstream in(PathFromUtf8(utf8Path), std::ios::binary | std::ios::ate);
-    if (!in) {
+    const std::filesystem::path path = PathFromUtf8(utf8Path);
+    // A folder opens for reading on Linux and tells a size of exabytes.
+    if (KindOfFile(path) == FileKind::Folder) {
         return false;
     }
+    // A file that did not open tells no size.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in.tellg();
     if (size < 0) {
         return false;
@@ -76,36 +79,32 @@ bool WriteAll(std::FILE* file, std::string_view data) {
     return true;
 }
 
+// The buffer here is the only one: every write reaches the system at once,
+// and its failure shows, where a stream's own flush at closing may fail
+// unreported (Wine's C runtime reports none).
 FileWriter::FileWriter(const std::string& utf8Path) : mTarget(WrittenPath(PathFromUtf8(utf8Path))) {
-    switch (KindOfFile(mTarget)) {
-    case FileKind::Folder:
+    const FileKind kind = KindOfFile(mTarget);
+    if (kind == FileKind::Folder) {
         Failed("it is a folder");
         return;
-    case FileKind::Other:
-        errno = 0;
-        mFile = OpenForWriting(mTarget);
-        if (mFile == nullptr) {
-            Failed(ErrnoText(errno));
-            return;
-        }
-        Unbuffered();
-        return;
-    case FileKind::Missing:
-    case FileKind::Plain:
-        break;
     }
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && mFile == nullptr; ++attempt) {
-        char tag[24];
-        std::snprintf(tag, sizeof tag, ".%08x.tmp", static_cast<unsigned>(random()));
-        std::filesystem::path name = u8".";
-        name += mTarget.filename();
-        name += tag;
-        mTemporary = mTarget.parent_path() / name;
-        errno = 0;
-        mFile = CreateNewFile(mTemporary);
-        if (mFile == nullptr && errno != EEXIST) {
-            break;
+    errno = 0;
+    if (kind == FileKind::Other) {
+        mFile = OpenForWriting(mTarget);
+    } else {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && mFile == nullptr; ++attempt) {
+            char tag[24];
+            std::snprintf(tag, sizeof tag, ".%08x.tmp", static_cast<unsigned>(random()));
+            std::filesystem::path name = u8".";
+            name += mTarget.filename();
+            name += tag;
+            mTemporary = mTarget.parent_path() / name;
+            errno = 0;
+            mFile = CreateNewFile(mTemporary);
+            if (mFile == nullptr && errno != EEXIST) {
+                break;
+            }
         }
     }
     if (mFile == nullptr) {
@@ -113,13 +112,6 @@ FileWriter::FileWriter(const std::string& utf8Path) : mTarget(WrittenPath(PathFr
         Failed(ErrnoText(errno));
         return;
     }
-    Unbuffered();
-}
-
-// The buffer here is the only one: every write reaches the system at once,
-// and its failure shows, where a stream's own flush at closing may fail
-// unreported (Wine's C runtime reports none).
-void FileWriter::Unbuffered() {
     std::setvbuf(mFile, nullptr, _IONBF, 0);
     mBuffer.reserve(kBufferSize);
 }
@@ -153,18 +145,14 @@ bool FileWriter::Write(std::string_view data) {
     if (!mError.empty() || mFile == nullptr) {
         return false;
     }
-    if (mBuffer.size() + data.size() <= kBufferSize) {
-        mBuffer += data;
-        return true;
-    }
-    if (!Flush()) {
+    if (mBuffer.size() + data.size() > kBufferSize && !Flush()) {
         return false;
     }
-    if (data.size() <= kBufferSize) {
-        mBuffer += data;
-        return true;
+    if (data.size() > kBufferSize) {
+        return WriteAll(mFile, data) || Failed(ErrnoText(errno));
     }
-    return WriteAll(mFile, data) || Failed(ErrnoText(errno));
+    mBuffer += data;
+    return true;
 }
 
 bool FileWriter::Commit() {

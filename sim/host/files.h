@@ -43,7 +43,6 @@ class FileWriter {
     const std::string& Error() const { return mError; }
 
   private:
-    void Unbuffered();
     bool Flush();
     bool Failed(const std::string& why);
 

@@ -96,6 +96,12 @@ TEST_F(SimFiles, AFolderIsNotWrittenOver) {
     EXPECT_TRUE(fs::is_directory(dir / "out.json"));
 }
 
+TEST_F(SimFiles, AFolderIsNotReadAsAFile) {
+    fs::create_directory(dir / "drawing.json");
+    std::string back = "kept";
+    EXPECT_FALSE(sim::ReadWholeFile(Path("drawing.json"), back));
+}
+
 // Until Commit the old file is what the name shows, and a writer given up
 // leaves neither a half file nor its temporary one.
 TEST_F(SimFiles, AFileNotCommittedLeavesTheOldOneAndNoTemporaryFile) {
