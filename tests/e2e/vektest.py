@@ -140,13 +140,29 @@ def module_has_main_dialog():
     return False
 
 
+WINE_TOOL_SECONDS = 120
+
+
 def wine(*args, check=True):
-    """A Wine tool (reg.exe). On a loaded machine reg.exe has been seen to fail
-    once without a word, so a failed call that must work is made once more."""
-    proc = subprocess.run(["wine", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if check and proc.returncode != 0:
-        proc = subprocess.run(["wine", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if check and proc.returncode != 0:
+    """A Wine tool (reg.exe, regedit). On a loaded machine reg.exe has been seen to fail
+    once without a word, and one call to hang, so a failed or hung call that must work is
+    made once more (they only set or read the registry). Output goes to files, which no
+    process the tool leaves behind can hold open as it could a pipe."""
+    proc = None
+    for attempt in range(2):
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                code = subprocess.run(["wine", *args], stdout=out, stderr=err, timeout=WINE_TOOL_SECONDS).returncode
+            except subprocess.TimeoutExpired:
+                code = None
+            out.seek(0)
+            err.seek(0)
+            proc = subprocess.CompletedProcess(["wine", *args], code, out.read(), err.read())
+        if code == 0 or (code is not None and not check):
+            return proc
+    if code is None:
+        raise RuntimeError(f"wine {' '.join(args)}: did not end within {WINE_TOOL_SECONDS} s, twice")
+    if check:
         raise RuntimeError(f"wine {' '.join(args)}: {proc.returncode} {proc.stderr!r}")
     return proc
 
