@@ -119,7 +119,9 @@ class Install:
             args += ["--run", script]
         if ui is not None:
             args += ["--ui", ui]
-        proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd, timeout=timeout)
+        proc = run_to_files(args, timeout, cwd)
+        if proc.returncode is None:
+            raise subprocess.TimeoutExpired(args, timeout, proc.stdout, proc.stderr)
         return Run(proc, out_json, trace)
 
 
@@ -143,28 +145,31 @@ def module_has_main_dialog():
 WINE_TOOL_SECONDS = 120
 
 
+def run_to_files(args, timeout, cwd=None):
+    """subprocess.run with the output caught in files: a process that Wine starts on the way (its
+    services) can keep a pipe open after the program has ended, and the read would wait for it.
+    returncode None: the program did not end within timeout seconds and was stopped."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        try:
+            code = subprocess.run(args, stdout=out, stderr=err, cwd=cwd, timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            code = None
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(args, code, out.read(), err.read())
+
+
 def wine(*args, check=True):
     """A Wine tool (reg.exe, regedit). On a loaded machine reg.exe has been seen to fail
-    once without a word, and one call to hang, so a failed or hung call that must work is
-    made once more (they only set or read the registry). Output goes to files, which no
-    process the tool leaves behind can hold open as it could a pipe."""
-    proc = None
-    for attempt in range(2):
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            try:
-                code = subprocess.run(["wine", *args], stdout=out, stderr=err, timeout=WINE_TOOL_SECONDS).returncode
-            except subprocess.TimeoutExpired:
-                code = None
-            out.seek(0)
-            err.seek(0)
-            proc = subprocess.CompletedProcess(["wine", *args], code, out.read(), err.read())
-        if code == 0 or (code is not None and not check):
+    once without a word, so a failed or hung call that must work is made once more (they
+    only set or read the registry)."""
+    for _ in range(2):
+        proc = run_to_files(["wine", *args], WINE_TOOL_SECONDS)
+        if proc.returncode == 0 or (proc.returncode is not None and not check):
             return proc
-    if code is None:
+    if proc.returncode is None:
         raise RuntimeError(f"wine {' '.join(args)}: did not end within {WINE_TOOL_SECONDS} s, twice")
-    if check:
-        raise RuntimeError(f"wine {' '.join(args)}: {proc.returncode} {proc.stderr!r}")
-    return proc
+    raise RuntimeError(f"wine {' '.join(args)}: {proc.returncode} {proc.stderr!r}")
 
 
 def reg_delete_settings():
