@@ -52,8 +52,6 @@ void SetCurrentHost(Host* host) { gCurrentHost = host; }
 
 const char* RunningCallback() { return gRunningCallback; }
 
-Host::Host() = default;
-
 void Host::Print(std::string line) {
     if (echo) {
         WriteAll(stdout, line);
@@ -344,29 +342,32 @@ bool Host::FreeHoleRecord(HoleRecord& record) {
             return true;
         }
         if (mFreedTokens[token - 1]) {
-            const std::string error = "error: the hole record of hole " + std::to_string(holeId) + " was freed twice";
-            errors.push_back(error);
-            Trace("# " + error);
+            Misuse("error: the hole record of hole " + std::to_string(holeId) + " was freed twice");
             return false;
         }
     }
-    const std::string error = "error: a hole record that VekHolGetHoleData never filled was freed";
-    errors.push_back(error);
-    Trace("# " + error);
+    Misuse("error: a hole record that VekHolGetHoleData never filled was freed");
     return false;
 }
 
+void Host::Misuse(std::string error) {
+    Trace("# " + error);
+    errors.push_back(std::move(error));
+}
+
+Host::OpenList* Host::FindOpenList(intptr_t handle) {
+    const auto open =
+        std::find_if(openLists.begin(), openLists.end(), [&](const OpenList& list) { return list.handle == handle; });
+    return open != openLists.end() ? &*open : nullptr;
+}
+
 bool Host::CheckHoleRecords() {
-    auto report = [&](std::string error) {
-        Trace("# " + error);
-        errors.push_back(std::move(error));
-    };
     for (const LiveRecord& record : mLiveRecords) {
-        report("error: the hole record of hole " + std::to_string(record.hole) + " was never freed");
+        Misuse("error: the hole record of hole " + std::to_string(record.hole) + " was never freed");
     }
     mLiveRecords.clear();
     for (const OpenList& list : openLists) {
-        report("error: selection list " + std::to_string(list.handle) + " was never closed");
+        Misuse("error: selection list " + std::to_string(list.handle) + " was never closed");
     }
     openLists.clear();
     return errors.empty() && violations.empty();

@@ -66,8 +66,6 @@ class Host {
     // Echo output lines to stdout as they come.
     bool echo = false;
 
-    Host();
-
     // Calls Startup(0, 0, 0, hostArg) and prints "result: startup -> R".
     int LoadModule(StartupFunc startup, intptr_t hostArg = 0x1234567890ABCDEFLL);
 
@@ -126,6 +124,10 @@ class Host {
         size_t next;
     };
     std::vector<OpenList> openLists;
+    // nullptr when the list is not open.
+    OpenList* FindOpenList(intptr_t handle);
+    // A misuse of records or lists: "error: ..." in errors and the trace.
+    void Misuse(std::string error);
 
   private:
     // Runs one module callback with the crash report naming it; nullopt when it threw.

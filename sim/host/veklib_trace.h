@@ -6,10 +6,8 @@
 #include "host/VekLib.h"
 #include "sim/host/host.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <type_traits>
 
 namespace sim::veklib_trace {
@@ -30,13 +28,7 @@ inline std::string Hex(intptr_t value) {
 inline std::string Printable(const char* cp949) {
     std::string out;
     for (const char c : sim::Cp949ToUtf8(cp949)) {
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else {
-            out += c;
-        }
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string_view(&c, 1);
     }
     return out;
 }
@@ -47,22 +39,13 @@ inline std::string Quoted(const char* cp949) {
     }
     std::string out = "\"";
     for (const char c : Printable(cp949)) {
-        if (c == '"') {
-            out += "\\\"";
-        } else {
-            out += c;
-        }
+        out += c == '"' ? "\\\"" : std::string_view(&c, 1);
     }
     return out + "\"";
 }
 
 inline std::string Pair(int first, int second) {
-    std::string out = "{";
-    out += std::to_string(first);
-    out += ", ";
-    out += std::to_string(second);
-    out += '}';
-    return out;
+    return "{" + std::to_string(first) + ", " + std::to_string(second) + "}";
 }
 
 template <typename Function> inline std::string Fn(Function function) {
@@ -76,13 +59,14 @@ inline std::string FigureText(const FigureRecord* figure) {
     std::string out = std::to_string(figure->type);
     const int used = figure->type == kVekCircle ? 3 : 4;
     for (int i = 0; i < used; ++i) {
-        out += ' ';
-        out += Num(figure->v[i]);
+        out += ' ' + Num(figure->v[i]);
     }
     return "{" + out + "}";
 }
 
-template <typename Args, typename Result> inline Result Traced(const char* name, const Args& args, Result result) {
+// One trace line, "name(args) = result". args is a text or a function
+// making it, called only while the trace is on.
+template <typename Args, typename Result> inline Result Traced(const char* name, Result result, const Args& args) {
     Host& host = CurrentHost();
     if (host.traceEnabled) {
         std::string line = name;
@@ -100,9 +84,10 @@ template <typename Args, typename Result> inline Result Traced(const char* name,
 }
 
 // Nothing may unwind into the module: a failure inside the host is a -1.
-template <typename Body> inline auto Guarded(const char* name, Body body) noexcept -> decltype(body()) {
+// body(name) runs the call; name is the entry point's.
+template <typename Body> inline auto Guarded(const char* name, Body body) noexcept -> decltype(body(name)) {
     try {
-        return body();
+        return body(name);
     } catch (...) {
         try {
             CurrentHost().Trace(std::string(name) + ": internal error of the simulated host");
@@ -122,7 +107,7 @@ inline void Violation(const char* call, const std::string& what, std::string_vie
 // its arguments, and answered with `result`.
 inline int RefuseNull(const char* call, const char* what, std::string_view contract, int result = -1) {
     Violation(call, std::string(what) + " is null", contract);
-    return Traced(call, "null", result);
+    return Traced(call, result, "null");
 }
 
 inline void CheckCallback(const char* call, const void* function, const char* which) {
@@ -143,6 +128,12 @@ inline void CheckText(const char* call, const char* text) {
     }
 }
 
+inline void CheckCapacity(const char* call, int capacity, int contract) {
+    if (capacity != contract) {
+        Violation(call, "capacity " + std::to_string(capacity), std::to_string(contract));
+    }
+}
+
 // Drawing ends with the summary box: nothing may follow it in the same callback.
 inline void CheckNotAfterSummary(const char* call) {
     const Host& host = CurrentHost();
@@ -151,21 +142,29 @@ inline void CheckNotAfterSummary(const char* call) {
     }
 }
 
-// The module's own segments are those it created (they carry their creation
-// arguments); the segment is the one the call itself looked up.
-inline void CheckModuleSegment(const char* call, int segmentId, const sim::Segment* segment) {
+// The segment a drawing call acts on, checked: nothing drawn after the
+// summary, and one of the module's own segments (those it created, which
+// carry their creation arguments). nullptr when the drawing has none.
+inline const sim::Segment* ModuleSegment(const char* call, int segmentId) {
+    CheckNotAfterSummary(call);
+    const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
     if (segment == nullptr || !segment->created) {
         Violation(call, "segment " + std::to_string(segmentId) + " is none the module created",
                   "the id VekSgmCreateSegment returned");
     }
+    return segment;
 }
 
-// owner: the segment holding the figure, as the call looked it up.
-inline void CheckModuleFigure(const char* call, int figureId, const sim::Segment* owner) {
-    if (owner == nullptr || !owner->created) {
+// The same for a figure: its owner, and its index there when asked for.
+inline const sim::Figure* ModuleFigure(const char* call, int figureId, const sim::Segment*& owner,
+                                       size_t* index = nullptr) {
+    CheckNotAfterSummary(call);
+    const sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner, index);
+    if (figure == nullptr || !owner->created) {
         Violation(call, "figure " + std::to_string(figureId) + " is none the module created",
                   "the id of a figure the module created");
     }
+    return figure;
 }
 
 inline void CheckFigureRecord(const char* call, const FigureRecord* figure) {
@@ -179,10 +178,10 @@ inline void CheckFigureRecord(const char* call, const FigureRecord* figure) {
 inline int PrintLine(const char* name, const char* prefix, const char* text) {
     CheckText(name, text);
     if (text == nullptr) {
-        return Traced(name, "null", -1);
+        return Traced(name, -1, "null");
     }
     CurrentHost().Print(prefix + Printable(text));
-    return Traced(name, Quoted(text), 0);
+    return Traced(name, 0, Quoted(text));
 }
 
 } // namespace sim::veklib_trace
