@@ -183,24 +183,24 @@ bool Host::StartCommand(bool preStartFirst, std::string& error) {
     return true;
 }
 
-bool Host::SendEvent(int event, int& result, std::string& error) {
+std::optional<int> Host::SendEvent(int event, std::string& error) {
     if (execute == nullptr) {
         error = "no execute function is installed";
-        return false;
+        return std::nullopt;
     }
     const VekExecuteFunc function = execute;
-    const std::optional<int> r = CallModule("execute(" + std::to_string(event) + ")", [&] { return function(event); });
-    if (!r) {
+    const std::optional<int> result =
+        CallModule("execute(" + std::to_string(event) + ")", [&] { return function(event); });
+    if (!result) {
         error = moduleFailure;
-        return false;
+        return std::nullopt;
     }
-    result = *r;
-    Print("result: event " + std::to_string(event) + " -> " + std::to_string(result));
-    return true;
+    Print("result: event " + std::to_string(event) + " -> " + std::to_string(*result));
+    return result;
 }
 
-bool Host::Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate,
-                std::string& error) {
+bool Host::Pick(const std::string& what, std::string& error,
+                const std::function<bool(const Segment&, const Figure&)>& candidate) {
     // Candidates first: the compare function may change the drawing under us.
     std::vector<std::pair<int, int>> candidates;
     for (const Segment& segment : drawing.Segments()) {
@@ -249,24 +249,21 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
     case ScriptCommand::Kind::Start:
         ok = StartCommand(true, why);
         break;
-    case ScriptCommand::Kind::Event: {
-        int result = 0;
-        ok = SendEvent(command.number, result, why);
+    case ScriptCommand::Kind::Event:
+        ok = SendEvent(command.number, why).has_value();
         break;
-    }
     case ScriptCommand::Kind::Confirm: {
-        int result = 0;
-        ok = SendEvent(kVekEventConfirm, result, why);
-        if (ok && result == kVekHandled) {
-            ok = SendEvent(kVekEventProcess, result, why);
-        } else if (ok && result == kVekReadyReplaced) {
+        const std::optional<int> result = SendEvent(kVekEventConfirm, why);
+        ok = result.has_value();
+        if (result == kVekHandled) {
+            ok = SendEvent(kVekEventProcess, why).has_value();
+        } else if (result == kVekReadyReplaced) {
             ok = StartCommand(false, why);
         }
         break;
     }
     case ScriptCommand::Kind::PickAll:
-        ok = Pick(
-            command.text, [](const Segment&, const Figure&) { return true; }, why);
+        ok = Pick(command.text, why, [](const Segment&, const Figure&) { return true; });
         break;
     case ScriptCommand::Kind::PickSegment:
         if (drawing.FindSegment(command.number) == nullptr) {
@@ -274,20 +271,16 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
             ok = false;
             break;
         }
-        ok = Pick(
-            command.text, [&](const Segment& s, const Figure&) { return s.id == command.number; }, why);
+        ok = Pick(command.text, why, [&](const Segment& s, const Figure&) { return s.id == command.number; });
         break;
     case ScriptCommand::Kind::PickBox: {
         const Box area{std::min(command.box[0], command.box[2]), std::min(command.box[1], command.box[3]),
                        std::max(command.box[0], command.box[2]), std::max(command.box[1], command.box[3])};
-        ok = Pick(
-            command.text,
-            [&](const Segment&, const Figure& f) {
-                Box box{};
-                return FigureBox(f, box) && box.minX >= area.minX && box.minY >= area.minY && box.maxX <= area.maxX &&
-                       box.maxY <= area.maxY;
-            },
-            why);
+        ok = Pick(command.text, why, [&](const Segment&, const Figure& f) {
+            Box box{};
+            return FigureBox(f, box) && box.minX >= area.minX && box.minY >= area.minY && box.maxX <= area.maxX &&
+                   box.maxY <= area.maxY;
+        });
         break;
     }
     }

@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace sim {
@@ -133,9 +132,10 @@ class Host {
     // Runs one module callback with the crash report naming it; nullopt when it threw.
     std::optional<int> CallModule(const std::string& what, const std::function<int()>& call);
     bool StartCommand(bool preStartFirst, std::string& error);
-    bool SendEvent(int event, int& result, std::string& error);
-    bool Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate,
-              std::string& error);
+    // The execute function's result; nullopt with error set when there is none or it threw.
+    std::optional<int> SendEvent(int event, std::string& error);
+    bool Pick(const std::string& what, std::string& error,
+              const std::function<bool(const Segment&, const Figure&)>& candidate);
 
     struct LiveRecord {
         uint64_t token;

@@ -16,7 +16,9 @@ namespace {
 // The two setters share one contract (a callback, an empty text) and one trace.
 template <typename Function> int TraceSetter(const char* name, Function function, const char* which, const char* text) {
     CheckCallback(name, reinterpret_cast<const void*>(function), which);
-    CheckEmptyText(name, text);
+    if (text == nullptr || *text != '\0') {
+        Violation(name, "text " + Quoted(text), "an empty text");
+    }
     return Traced(name, 0, Fn(function) + ", " + Quoted(text));
 }
 

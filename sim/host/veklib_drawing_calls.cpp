@@ -13,7 +13,9 @@ namespace {
 
 // A buffer of `capacity` records of `type`, as the contract fixes it.
 void CheckBuffer(const char* call, const void* buffer, const char* what, int capacity, int contract, const char* type) {
-    CheckCapacity(call, capacity, contract);
+    if (capacity != contract) {
+        Violation(call, "capacity " + std::to_string(capacity), std::to_string(contract));
+    }
     if (buffer == nullptr) {
         Violation(call, std::string(what) + " buffer is null", "a buffer of " + std::to_string(contract) + " " + type);
     }
@@ -22,7 +24,11 @@ void CheckBuffer(const char* call, const void* buffer, const char* what, int cap
 // What the two calls that add a figure share once each has found and
 // checked its place: segment (null if none) and index, named by `where`.
 int AddFigure(const char* name, int where, const sim::Segment* segment, size_t index, const FigureRecord* record) {
-    CheckFigureRecord(name, record);
+    if (record == nullptr) {
+        Violation(name, "figure record is null", "a FigureRecord");
+    } else if (record->type != kVekLine && record->type != kVekCircle) {
+        Violation(name, "figure type " + std::to_string(record->type), "1 (line) or 2 (circle)");
+    }
     const auto args = [&] { return std::to_string(where) + ", " + FigureText(record); };
     if (segment == nullptr || record == nullptr) {
         return Traced(name, -1, args);

@@ -116,21 +116,9 @@ inline void CheckCallback(const char* call, const void* function, const char* wh
     }
 }
 
-inline void CheckEmptyText(const char* call, const char* text) {
-    if (text == nullptr || *text != '\0') {
-        Violation(call, "text " + Quoted(text), "an empty text");
-    }
-}
-
 inline void CheckText(const char* call, const char* text) {
     if (text == nullptr) {
         Violation(call, "text is null", "a zero-terminated text");
-    }
-}
-
-inline void CheckCapacity(const char* call, int capacity, int contract) {
-    if (capacity != contract) {
-        Violation(call, "capacity " + std::to_string(capacity), std::to_string(contract));
     }
 }
 
@@ -165,14 +153,6 @@ inline const sim::Figure* ModuleFigure(const char* call, int figureId, const sim
                   "the id of a figure the module created");
     }
     return figure;
-}
-
-inline void CheckFigureRecord(const char* call, const FigureRecord* figure) {
-    if (figure == nullptr) {
-        Violation(call, "figure record is null", "a FigureRecord");
-    } else if (figure->type != kVekLine && figure->type != kVekCircle) {
-        Violation(call, "figure type " + std::to_string(figure->type), "1 (line) or 2 (circle)");
-    }
 }
 
 inline int PrintLine(const char* name, const char* prefix, const char* text) {
