@@ -45,7 +45,12 @@ inline std::string Quoted(const char* cp949) {
 }
 
 inline std::string Pair(int first, int second) {
-    return "{" + std::to_string(first) + ", " + std::to_string(second) + "}";
+    std::string out = "{";
+    out += std::to_string(first);
+    out += ", ";
+    out += std::to_string(second);
+    out += '}';
+    return out;
 }
 
 template <typename Function> inline std::string Fn(Function function) {
