@@ -286,9 +286,8 @@ int RunHarness(const std::vector<std::string>& args, const ModuleLoader& loader)
 void WriteTraceAfterCrash(const char* report) noexcept {
     try {
         if (gCrashHost != nullptr && gCrashTracePath != nullptr) {
-            const std::vector<std::string> last = {std::string("# ") + report};
             const auto trace = [&](const TextSink& sink) {
-                return WriteLines(gCrashHost->trace, sink) && WriteLines(last, sink);
+                return WriteLines(gCrashHost->trace, sink) && sink("# ") && sink(report) && sink("\n");
             };
             std::string error;
             WriteOutput(*gCrashTracePath, "the trace", trace, error);
