@@ -4,6 +4,8 @@
 // arguments and its result.
 #include "sim/host/veklib_trace.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <vector>
 
 using sim::CurrentHost;
@@ -12,6 +14,31 @@ using sim::Host;
 using namespace sim::veklib_trace;
 
 namespace {
+
+std::string Hex(intptr_t value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%" PRIx64, static_cast<uint64_t>(value));
+    return buffer;
+}
+
+template <typename Function> std::string Fn(Function function) {
+    return CurrentHost().CallbackName(reinterpret_cast<const void*>(function));
+}
+
+void CheckCallback(const char* call, const void* function, const char* which) {
+    if (function == nullptr) {
+        Violation(call, std::string(which) + " is null", std::string(*which == 'e' ? "an " : "a ") + which);
+    }
+}
+
+int PrintLine(const char* name, const char* prefix, const char* text) {
+    CheckText(name, text);
+    if (text == nullptr) {
+        return Traced(name, -1, "null");
+    }
+    CurrentHost().Print(prefix + Printable(text));
+    return Traced(name, 0, Quoted(text));
+}
 
 // The two setters share one contract (a callback, an empty text) and one trace.
 template <typename Function> int TraceSetter(const char* name, Function function, const char* which, const char* text) {

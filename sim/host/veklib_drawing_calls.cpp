@@ -3,6 +3,7 @@
 #include "sim/host/veklib_trace.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 using sim::CurrentHost;
@@ -11,7 +12,57 @@ using namespace sim::veklib_trace;
 
 namespace {
 
-// A buffer of `capacity` records of `type`, as the contract fixes it.
+std::string Num(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
+std::string FigureText(const FigureRecord* figure) {
+    if (figure == nullptr) {
+        return "null";
+    }
+    std::string out = std::to_string(figure->type);
+    const int used = figure->type == kVekCircle ? 3 : 4;
+    for (int i = 0; i < used; ++i) {
+        out += ' ' + Num(figure->v[i]);
+    }
+    return "{" + out + "}";
+}
+
+// Drawing ends with the summary box: nothing may follow it in the same callback.
+void CheckNotAfterSummary(const char* call) {
+    const Host& host = CurrentHost();
+    if (host.callbackDepth > 0 && host.messageBoxShown) {
+        Violation(call, "called after the message box", "nothing is drawn after the summary");
+    }
+}
+
+// The segment a drawing call acts on, checked: nothing drawn after the
+// summary, and one of the module's own segments (those it created, which
+// carry their creation arguments). nullptr when the drawing has none.
+const sim::Segment* ModuleSegment(const char* call, int segmentId) {
+    CheckNotAfterSummary(call);
+    const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
+    if (segment == nullptr || !segment->created) {
+        Violation(call, "segment " + std::to_string(segmentId) + " is none the module created",
+                  "the id VekSgmCreateSegment returned");
+    }
+    return segment;
+}
+
+// The same for a figure: its owner, and its index there when asked for.
+const sim::Figure* ModuleFigure(const char* call, int figureId, const sim::Segment*& owner, size_t* index = nullptr) {
+    CheckNotAfterSummary(call);
+    const sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner, index);
+    if (figure == nullptr || !owner->created) {
+        Violation(call, "figure " + std::to_string(figureId) + " is none the module created",
+                  "the id of a figure the module created");
+    }
+    return figure;
+}
+
+// The buffer of a call that fills records of `type`: `contract` of them, as capacity says.
 void CheckBuffer(const char* call, const void* buffer, const char* what, int capacity, int contract, const char* type) {
     if (capacity != contract) {
         Violation(call, "capacity " + std::to_string(capacity), std::to_string(contract));

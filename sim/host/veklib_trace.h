@@ -1,28 +1,17 @@
-// What the host calls share, for their two files (veklib_calls.cpp and
-// veklib_drawing_calls.cpp): the trace line, the guard that keeps failures
-// from unwinding into the module, and the contract checks.
+// What the host calls of both files (veklib_calls.cpp and
+// veklib_drawing_calls.cpp) share: texts as the trace shows them, the trace
+// line, the guard that keeps failures from unwinding into the module, and
+// the checks both make.
 #pragma once
 
 #include "host/VekLib.h"
 #include "sim/host/host.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace sim::veklib_trace {
-
-inline std::string Num(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
-
-inline std::string Hex(intptr_t value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "0x%" PRIx64, static_cast<uint64_t>(value));
-    return buffer;
-}
 
 // A text as printed: UTF-8 on one line, a line feed as the two characters \n.
 inline std::string Printable(const char* cp949) {
@@ -51,22 +40,6 @@ inline std::string Pair(int first, int second) {
     out += std::to_string(second);
     out += '}';
     return out;
-}
-
-template <typename Function> inline std::string Fn(Function function) {
-    return CurrentHost().CallbackName(reinterpret_cast<const void*>(function));
-}
-
-inline std::string FigureText(const FigureRecord* figure) {
-    if (figure == nullptr) {
-        return "null";
-    }
-    std::string out = std::to_string(figure->type);
-    const int used = figure->type == kVekCircle ? 3 : 4;
-    for (int i = 0; i < used; ++i) {
-        out += ' ' + Num(figure->v[i]);
-    }
-    return "{" + out + "}";
 }
 
 // One trace line, "name(args) = result". args is a text or a function
@@ -115,58 +88,10 @@ inline int RefuseNull(const char* call, const char* what, std::string_view contr
     return Traced(call, result, "null");
 }
 
-inline void CheckCallback(const char* call, const void* function, const char* which) {
-    if (function == nullptr) {
-        Violation(call, std::string(which) + " is null", std::string(*which == 'e' ? "an " : "a ") + which);
-    }
-}
-
 inline void CheckText(const char* call, const char* text) {
     if (text == nullptr) {
         Violation(call, "text is null", "a zero-terminated text");
     }
-}
-
-// Drawing ends with the summary box: nothing may follow it in the same callback.
-inline void CheckNotAfterSummary(const char* call) {
-    const Host& host = CurrentHost();
-    if (host.callbackDepth > 0 && host.messageBoxShown) {
-        Violation(call, "called after the message box", "nothing is drawn after the summary");
-    }
-}
-
-// The segment a drawing call acts on, checked: nothing drawn after the
-// summary, and one of the module's own segments (those it created, which
-// carry their creation arguments). nullptr when the drawing has none.
-inline const sim::Segment* ModuleSegment(const char* call, int segmentId) {
-    CheckNotAfterSummary(call);
-    const sim::Segment* segment = CurrentHost().drawing.FindSegment(segmentId);
-    if (segment == nullptr || !segment->created) {
-        Violation(call, "segment " + std::to_string(segmentId) + " is none the module created",
-                  "the id VekSgmCreateSegment returned");
-    }
-    return segment;
-}
-
-// The same for a figure: its owner, and its index there when asked for.
-inline const sim::Figure* ModuleFigure(const char* call, int figureId, const sim::Segment*& owner,
-                                       size_t* index = nullptr) {
-    CheckNotAfterSummary(call);
-    const sim::Figure* figure = CurrentHost().drawing.FindFigure(figureId, &owner, index);
-    if (figure == nullptr || !owner->created) {
-        Violation(call, "figure " + std::to_string(figureId) + " is none the module created",
-                  "the id of a figure the module created");
-    }
-    return figure;
-}
-
-inline int PrintLine(const char* name, const char* prefix, const char* text) {
-    CheckText(name, text);
-    if (text == nullptr) {
-        return Traced(name, -1, "null");
-    }
-    CurrentHost().Print(prefix + Printable(text));
-    return Traced(name, 0, Quoted(text));
 }
 
 } // namespace sim::veklib_trace
