@@ -6,7 +6,6 @@
 #include "sim/host/ui_script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 
@@ -19,14 +18,15 @@ constexpr const char* kUsage = "usage: vekhost DRAWING.json [--run SCRIPT|@FILE]
                                "[--interactive [--input SCRIPT|@FILE]]";
 
 struct Options {
-    std::string drawing;
+    std::optional<std::string> drawing;
     std::optional<std::string> run;
     std::optional<std::string> ui;
     std::optional<std::string> out;
     std::optional<std::string> svg;
     std::optional<std::string> trace;
     std::optional<std::string> module;
-    std::optional<int> registerResult;
+    std::optional<std::string> registerResultText;
+    int registerResult = 1; // as registerResultText gives it
     bool interactive = false;
     std::optional<std::string> input;
     bool help = false;
@@ -38,9 +38,10 @@ struct ValueOption {
     std::optional<std::string> Options::*slot;
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--run", &Options::run},     {"--ui", &Options::ui},       {"--out", &Options::out},
-    {"--svg", &Options::svg},     {"--trace", &Options::trace}, {"--module", &Options::module},
-    {"--input", &Options::input},
+    {"--run", &Options::run},     {"--ui", &Options::ui},
+    {"--out", &Options::out},     {"--svg", &Options::svg},
+    {"--trace", &Options::trace}, {"--module", &Options::module},
+    {"--input", &Options::input}, {"--register-result", &Options::registerResultText},
 };
 
 // What a crash handler may still write.
@@ -75,62 +76,46 @@ int Fail(int code, const std::string& message) {
 }
 
 bool ParseArgs(const std::vector<std::string>& args, Options& options, std::string& error) {
-    bool haveDrawing = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             return true;
         }
-        const auto valueOption = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
-                                              [&](const ValueOption& option) { return arg == option.name; });
-        std::optional<std::string>* slot = nullptr;
-        if (valueOption != std::end(kValueOptions)) {
-            slot = &(options.*valueOption->slot);
-        } else if (arg == "--interactive") {
+        if (arg == "--interactive") {
             options.interactive = true;
             continue;
-        } else if (arg == "--register-result") {
-            if (i + 1 == args.size()) {
-                error = "--register-result needs a value";
-                return false;
-            }
-            if (options.registerResult) {
-                error = "--register-result is given twice";
-                return false;
-            }
-            const std::string& value = args[++i];
-            int number = 0;
-            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-            if (value.empty() || ec != std::errc() || ptr != value.data() + value.size()) {
-                error = "--register-result: \"" + value + "\" is not an integer";
-                return false;
-            }
-            options.registerResult = number;
-            continue;
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        }
+        const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                         [&](const ValueOption& valueOption) { return arg == valueOption.name; });
+        if (option == std::end(kValueOptions) && arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
-        } else {
-            if (haveDrawing) {
-                error = "one drawing file only (\"" + options.drawing + "\" and \"" + arg + "\")";
+        }
+        if (option == std::end(kValueOptions)) {
+            if (options.drawing) {
+                error = "one drawing file only (\"" + *options.drawing + "\" and \"" + arg + "\")";
                 return false;
             }
             options.drawing = arg;
-            haveDrawing = true;
             continue;
         }
+        std::optional<std::string>& slot = options.*option->slot;
         if (i + 1 == args.size()) {
             error = arg + " needs a value";
             return false;
         }
-        if (slot->has_value()) {
+        if (slot) {
             error = arg + " is given twice";
             return false;
         }
-        *slot = args[++i];
+        slot = args[++i];
+        if (arg == "--register-result" && !ScriptInteger(*slot, options.registerResult)) {
+            error = "--register-result: \"" + *slot + "\" is not an integer";
+            return false;
+        }
     }
-    if (!haveDrawing) {
+    if (!options.drawing) {
         error = "no drawing file given";
         return false;
     }
@@ -193,7 +178,8 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
             return Fail(kExitBadInput, "--ui: " + error);
         }
     }
-    InteractiveOptions interactive{options.drawing, std::nullopt};
+    const std::string& drawingPath = *options.drawing;
+    InteractiveOptions interactive{drawingPath, std::nullopt};
     if (options.input) {
         std::string input;
         if (!LoadScriptOption(*options.input, input, error)) {
@@ -206,12 +192,12 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     }
 
     std::string text;
-    if (!ReadWholeFile(options.drawing, text)) {
-        return Fail(kExitBadInput, options.drawing + ": cannot read the drawing file");
+    if (!ReadWholeFile(drawingPath, text)) {
+        return Fail(kExitBadInput, drawingPath + ": cannot read the drawing file");
     }
     std::optional<Drawing> drawing = ParseDrawing(text, error);
     if (!drawing) {
-        return Fail(kExitBadInput, options.drawing + ":" + error);
+        return Fail(kExitBadInput, drawingPath + ":" + error);
     }
     text = std::string();
 
@@ -222,11 +208,10 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     if (options.svg) {
         host.loaded = host.drawing;
     }
-    host.registerResult = options.registerResult.value_or(1);
+    host.registerResult = options.registerResult;
     host.echo = true;
     host.traceEnabled = options.trace.has_value();
-    const std::string tracePath = options.trace.value_or("");
-    RunScope scope(host, options.trace ? &tracePath : nullptr);
+    RunScope scope(host, options.trace ? &*options.trace : nullptr);
 
     StartupFunc startup = loader(options.module.value_or(""), error);
     if (startup == nullptr) {
@@ -240,10 +225,8 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     std::string interactiveError;
     host.LoadModule(startup);
     if (host.moduleFailure.empty()) {
-        if (options.ui) {
-            if (!StartUiAutomation(uiScript, uiError)) {
-                return Fail(kExitBadInput, "--ui: " + uiError);
-            }
+        if (options.ui && !StartUiAutomation(uiScript, uiError)) {
+            return Fail(kExitBadInput, "--ui: " + uiError);
         }
         if (options.interactive) {
             interactiveCode = RunInteractive(host, interactive, interactiveError);
@@ -303,9 +286,8 @@ int RunHarness(const std::vector<std::string>& args, const ModuleLoader& loader)
 void WriteTraceAfterCrash(const char* report) noexcept {
     try {
         if (gCrashHost != nullptr && gCrashTracePath != nullptr) {
-            const std::vector<std::string> last = {std::string("# ") + report};
             const auto trace = [&](const TextSink& sink) {
-                return WriteLines(gCrashHost->trace, sink) && WriteLines(last, sink);
+                return WriteLines(gCrashHost->trace, sink) && sink("# ") && sink(report) && sink("\n");
             };
             std::string error;
             WriteOutput(*gCrashTracePath, "the trace", trace, error);

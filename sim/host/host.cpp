@@ -52,8 +52,6 @@ void SetCurrentHost(Host* host) { gCurrentHost = host; }
 
 const char* RunningCallback() { return gRunningCallback; }
 
-Host::Host() = default;
-
 void Host::Print(std::string line) {
     if (echo) {
         WriteAll(stdout, line);
@@ -185,24 +183,24 @@ bool Host::StartCommand(bool preStartFirst, std::string& error) {
     return true;
 }
 
-bool Host::SendEvent(int event, int& result, std::string& error) {
+std::optional<int> Host::SendEvent(int event, std::string& error) {
     if (execute == nullptr) {
         error = "no execute function is installed";
-        return false;
+        return std::nullopt;
     }
     const VekExecuteFunc function = execute;
-    const std::optional<int> r = CallModule("execute(" + std::to_string(event) + ")", [&] { return function(event); });
-    if (!r) {
+    const std::optional<int> result =
+        CallModule("execute(" + std::to_string(event) + ")", [&] { return function(event); });
+    if (!result) {
         error = moduleFailure;
-        return false;
+        return std::nullopt;
     }
-    result = *r;
-    Print("result: event " + std::to_string(event) + " -> " + std::to_string(result));
-    return true;
+    Print("result: event " + std::to_string(event) + " -> " + std::to_string(*result));
+    return result;
 }
 
-bool Host::Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate,
-                std::string& error) {
+bool Host::Pick(const std::string& what, std::string& error,
+                const std::function<bool(const Segment&, const Figure&)>& candidate) {
     // Candidates first: the compare function may change the drawing under us.
     std::vector<std::pair<int, int>> candidates;
     for (const Segment& segment : drawing.Segments()) {
@@ -251,24 +249,21 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
     case ScriptCommand::Kind::Start:
         ok = StartCommand(true, why);
         break;
-    case ScriptCommand::Kind::Event: {
-        int result = 0;
-        ok = SendEvent(command.number, result, why);
+    case ScriptCommand::Kind::Event:
+        ok = SendEvent(command.number, why).has_value();
         break;
-    }
     case ScriptCommand::Kind::Confirm: {
-        int result = 0;
-        ok = SendEvent(kVekEventConfirm, result, why);
-        if (ok && result == kVekHandled) {
-            ok = SendEvent(kVekEventProcess, result, why);
-        } else if (ok && result == kVekReadyReplaced) {
+        const std::optional<int> result = SendEvent(kVekEventConfirm, why);
+        ok = result.has_value();
+        if (result == kVekHandled) {
+            ok = SendEvent(kVekEventProcess, why).has_value();
+        } else if (result == kVekReadyReplaced) {
             ok = StartCommand(false, why);
         }
         break;
     }
     case ScriptCommand::Kind::PickAll:
-        ok = Pick(
-            command.text, [](const Segment&, const Figure&) { return true; }, why);
+        ok = Pick(command.text, why, [](const Segment&, const Figure&) { return true; });
         break;
     case ScriptCommand::Kind::PickSegment:
         if (drawing.FindSegment(command.number) == nullptr) {
@@ -276,20 +271,16 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
             ok = false;
             break;
         }
-        ok = Pick(
-            command.text, [&](const Segment& s, const Figure&) { return s.id == command.number; }, why);
+        ok = Pick(command.text, why, [&](const Segment& s, const Figure&) { return s.id == command.number; });
         break;
     case ScriptCommand::Kind::PickBox: {
         const Box area{std::min(command.box[0], command.box[2]), std::min(command.box[1], command.box[3]),
                        std::max(command.box[0], command.box[2]), std::max(command.box[1], command.box[3])};
-        ok = Pick(
-            command.text,
-            [&](const Segment&, const Figure& f) {
-                Box box{};
-                return FigureBox(f, box) && box.minX >= area.minX && box.minY >= area.minY && box.maxX <= area.maxX &&
-                       box.maxY <= area.maxY;
-            },
-            why);
+        ok = Pick(command.text, why, [&](const Segment&, const Figure& f) {
+            Box box{};
+            return FigureBox(f, box) && box.minX >= area.minX && box.minY >= area.minY && box.maxX <= area.maxX &&
+                   box.maxY <= area.maxY;
+        });
         break;
     }
     }
@@ -344,29 +335,32 @@ bool Host::FreeHoleRecord(HoleRecord& record) {
             return true;
         }
         if (mFreedTokens[token - 1]) {
-            const std::string error = "error: the hole record of hole " + std::to_string(holeId) + " was freed twice";
-            errors.push_back(error);
-            Trace("# " + error);
+            Misuse("error: the hole record of hole " + std::to_string(holeId) + " was freed twice");
             return false;
         }
     }
-    const std::string error = "error: a hole record that VekHolGetHoleData never filled was freed";
-    errors.push_back(error);
-    Trace("# " + error);
+    Misuse("error: a hole record that VekHolGetHoleData never filled was freed");
     return false;
 }
 
+void Host::Misuse(std::string error) {
+    Trace("# " + error);
+    errors.push_back(std::move(error));
+}
+
+Host::OpenList* Host::FindOpenList(intptr_t handle) {
+    const auto open =
+        std::find_if(openLists.begin(), openLists.end(), [&](const OpenList& list) { return list.handle == handle; });
+    return open != openLists.end() ? &*open : nullptr;
+}
+
 bool Host::CheckHoleRecords() {
-    auto report = [&](std::string error) {
-        Trace("# " + error);
-        errors.push_back(std::move(error));
-    };
     for (const LiveRecord& record : mLiveRecords) {
-        report("error: the hole record of hole " + std::to_string(record.hole) + " was never freed");
+        Misuse("error: the hole record of hole " + std::to_string(record.hole) + " was never freed");
     }
     mLiveRecords.clear();
     for (const OpenList& list : openLists) {
-        report("error: selection list " + std::to_string(list.handle) + " was never closed");
+        Misuse("error: selection list " + std::to_string(list.handle) + " was never closed");
     }
     openLists.clear();
     return errors.empty() && violations.empty();

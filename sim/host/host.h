@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace sim {
@@ -65,8 +64,6 @@ class Host {
     std::function<int(const std::string& utf8)> onMessageBox;
     // Echo output lines to stdout as they come.
     bool echo = false;
-
-    Host();
 
     // Calls Startup(0, 0, 0, hostArg) and prints "result: startup -> R".
     int LoadModule(StartupFunc startup, intptr_t hostArg = 0x1234567890ABCDEFLL);
@@ -126,14 +123,19 @@ class Host {
         size_t next;
     };
     std::vector<OpenList> openLists;
+    // nullptr when the list is not open.
+    OpenList* FindOpenList(intptr_t handle);
+    // A misuse of records or lists: "error: ..." in errors and the trace.
+    void Misuse(std::string error);
 
   private:
     // Runs one module callback with the crash report naming it; nullopt when it threw.
     std::optional<int> CallModule(const std::string& what, const std::function<int()>& call);
     bool StartCommand(bool preStartFirst, std::string& error);
-    bool SendEvent(int event, int& result, std::string& error);
-    bool Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate,
-              std::string& error);
+    // The execute function's result; nullopt with error set when there is none or it threw.
+    std::optional<int> SendEvent(int event, std::string& error);
+    bool Pick(const std::string& what, std::string& error,
+              const std::function<bool(const Segment&, const Figure&)>& candidate);
 
     struct LiveRecord {
         uint64_t token;

@@ -11,9 +11,7 @@
 
 namespace sim {
 
-namespace {
-
-std::string_view Trim(std::string_view text) {
+std::string_view ScriptTrim(std::string_view text) {
     // Every blank the word splitter knows, so no command is blanks alone.
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
     while (!text.empty() && blank(text.front())) {
@@ -25,8 +23,6 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-} // namespace
-
 std::vector<std::string> ScriptWords(std::string_view text) {
     std::vector<std::string> words;
     std::istringstream in{std::string(text)};
@@ -36,12 +32,12 @@ std::vector<std::string> ScriptWords(std::string_view text) {
     return words;
 }
 
-bool ScriptInteger(const std::string& word, int& out) {
+bool ScriptInteger(std::string_view word, int& out) {
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && ptr == word.data() + word.size();
 }
 
-bool ScriptNumber(const std::string& word, double& out) {
+bool ScriptNumber(std::string_view word, double& out) {
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(out);
 }
@@ -100,7 +96,7 @@ std::string ScriptError(std::string_view command, std::string_view why) {
     return error;
 }
 
-bool ScriptWaitMs(const std::string& word, int& ms) {
+bool ScriptWaitMs(std::string_view word, int& ms) {
     return ScriptInteger(word, ms) && ms >= 0 && ms <= kScriptWaitLimitMs;
 }
 
@@ -137,7 +133,7 @@ std::vector<std::string> SplitScript(std::string_view script) {
     size_t start = 0;
     for (size_t i = 0; i <= script.size(); ++i) {
         if (i == script.size() || script[i] == ';' || script[i] == '\n') {
-            const std::string_view text = Trim(script.substr(start, i - start));
+            const std::string_view text = ScriptTrim(script.substr(start, i - start));
             if (!text.empty()) {
                 texts.emplace_back(text);
             }
@@ -149,7 +145,7 @@ std::vector<std::string> SplitScript(std::string_view script) {
 
 bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::string& error) {
     command = ScriptCommand{};
-    command.text = std::string(Trim(text));
+    command.text = std::string(ScriptTrim(text));
     const std::vector<std::string> words = ScriptWords(command.text);
     const auto fail = [&](const std::string& why) {
         error = "script command \"" + ScriptEcho(command.text) + "\": " + why;
@@ -207,10 +203,7 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
 }
 
 bool ParseScript(std::string_view script, std::vector<ScriptCommand>& commands, std::string& error) {
-    return ParseEachCommand(script, commands, error,
-                            [](const std::string& text, ScriptCommand& command, std::string& why) {
-                                return ParseScriptCommand(text, command, why);
-                            });
+    return ParseEachCommand(script, commands, error, ParseScriptCommand);
 }
 
 } // namespace sim

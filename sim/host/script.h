@@ -28,11 +28,13 @@ std::vector<std::string> SplitScript(std::string_view script);
 // False with error "FILE: ..." when the file cannot be read or is a folder.
 bool LoadScriptOption(const std::string& option, std::string& script, std::string& error);
 
-// Pieces the parsers share: blank-separated words, whole numbers, finite
-// numbers, names compared without regard to ASCII case.
+// Pieces the parsers share: the text without blanks at either end,
+// blank-separated words, whole numbers, finite numbers, names compared
+// without regard to ASCII case.
+std::string_view ScriptTrim(std::string_view text);
 std::vector<std::string> ScriptWords(std::string_view text);
-bool ScriptInteger(const std::string& word, int& out);
-bool ScriptNumber(const std::string& word, double& out);
+bool ScriptInteger(std::string_view word, int& out);
+bool ScriptNumber(std::string_view word, double& out);
 bool SameName(std::string_view a, std::string_view b);
 
 // The first control character of a command, named: "the control character
@@ -47,7 +49,7 @@ std::string ScriptEcho(std::string_view text);
 std::string ScriptError(std::string_view command, std::string_view why);
 // wait MS: whole milliseconds from 0 to kScriptWaitLimitMs (ten minutes).
 constexpr int kScriptWaitLimitMs = 600000;
-bool ScriptWaitMs(const std::string& word, int& ms);
+bool ScriptWaitMs(std::string_view word, int& ms);
 
 // Splits a script and parses each command with parseOne(text, command,
 // error); stops at the first that does not parse. The one loop of all

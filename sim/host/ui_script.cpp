@@ -18,7 +18,7 @@ constexpr KeyName kKeys[] = {
     {"HOME", 0x24},   {"END", 0x23},   {"BACK", 0x08},   {"DELETE", 0x2E},
 };
 
-std::optional<unsigned> VirtualKeyOf(const std::string& name) {
+std::optional<unsigned> VirtualKeyOf(std::string_view name) {
     for (const KeyName& key : kKeys) {
         if (SameName(key.name, name)) {
             return key.vk;
@@ -31,23 +31,14 @@ std::optional<unsigned> VirtualKeyOf(const std::string& name) {
     return std::nullopt;
 }
 
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) {
-        return "";
-    }
-    const size_t last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
-
 bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& error) {
     command.source = text;
     const size_t space = text.find(' ');
     command.verb = text.substr(0, space);
-    std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
+    std::string_view rest = space == std::string::npos ? "" : std::string_view(text).substr(space + 1);
     const auto takeId = [&]() {
         const size_t gap = rest.find(' ');
-        const std::string idText = Trim(rest.substr(0, gap));
+        const std::string_view idText = ScriptTrim(rest.substr(0, gap));
         rest = gap == std::string::npos ? "" : rest.substr(gap + 1);
         return ScriptInteger(idText, command.id);
     };
@@ -60,12 +51,12 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
     }
     const std::string& verb = command.verb;
     if (verb == "ok" || verb == "cancel" || verb == "close") {
-        if (!Trim(rest).empty()) {
+        if (!ScriptTrim(rest).empty()) {
             return fail("takes no arguments");
         }
     } else if (verb == "click" || verb == "dblclick" || verb == "focus" || verb == "paste" || verb == "mouseclick" ||
                verb == "mousedblclick") {
-        if (!takeId() || !Trim(rest).empty()) {
+        if (!takeId() || !ScriptTrim(rest).empty()) {
             return fail("needs one control id");
         }
     } else if (verb == "text" || verb == "type") {
@@ -74,17 +65,17 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         }
         command.value = rest; // may be empty, may hold blanks
     } else if (verb == "check") {
-        if (!takeId() || (Trim(rest) != "0" && Trim(rest) != "1")) {
+        if (!takeId() || (ScriptTrim(rest) != "0" && ScriptTrim(rest) != "1")) {
             return fail("needs a control id and 0 or 1");
         }
-        command.value = Trim(rest);
+        command.value = ScriptTrim(rest);
     } else if (verb == "key") {
-        command.value = Trim(rest);
-        std::string name = command.value;
-        for (const auto& [prefix, bit] : {std::pair<std::string, unsigned>{"SHIFT+", 1}, {"CTRL+", 2}}) {
+        command.value = ScriptTrim(rest);
+        std::string_view name = command.value;
+        for (const auto& [prefix, bit] : {std::pair<std::string_view, unsigned>{"SHIFT+", 1}, {"CTRL+", 2}}) {
             if (name.size() > prefix.size() && SameName(name.substr(0, prefix.size()), prefix)) {
                 command.modifiers |= bit;
-                name = name.substr(prefix.size());
+                name.remove_prefix(prefix.size());
             }
         }
         const std::optional<unsigned> vk = VirtualKeyOf(name);
@@ -93,16 +84,16 @@ bool ParseUiCommand(const std::string& text, UiCommand& command, std::string& er
         }
         command.virtualKey = *vk;
     } else if (verb == "dump" || verb == "shot") {
-        command.value = Trim(rest);
+        command.value = ScriptTrim(rest);
         if (command.value.empty()) {
             return fail("needs a file name");
         }
     } else if (verb == "wait") {
         int ms = 0;
-        if (!ScriptWaitMs(Trim(rest), ms)) {
+        if (!ScriptWaitMs(ScriptTrim(rest), ms)) {
             return fail("needs milliseconds, 0 to " + std::to_string(kScriptWaitLimitMs) + " (ten minutes)");
         }
-        command.value = Trim(rest);
+        command.value = ScriptTrim(rest);
     } else {
         return fail("unknown command");
     }

@@ -1,15 +1,12 @@
 // The host library's calls over the simulated drawing: control, events,
 // messages and the selection here, holes, figures and segments in
-// veklib_drawing_calls.cpp. Each appends one
-// trace line: the call, its arguments and its result. Arguments are given
-// as a text or as a function making it, called only while the trace is on.
+// veklib_drawing_calls.cpp. Each appends one trace line: the call, its
+// arguments and its result.
 #include "sim/host/veklib_trace.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
-#include <type_traits>
+#include <vector>
 
 using sim::CurrentHost;
 using sim::Host;
@@ -18,11 +15,63 @@ using namespace sim::veklib_trace;
 
 namespace {
 
+std::string Hex(intptr_t value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%" PRIx64, static_cast<uint64_t>(value));
+    return buffer;
+}
+
+template <typename Function> std::string Fn(Function function) {
+    return CurrentHost().CallbackName(reinterpret_cast<const void*>(function));
+}
+
+void CheckCallback(const char* call, const void* function, const char* which) {
+    if (function == nullptr) {
+        Violation(call, std::string(which) + " is null", std::string(*which == 'e' ? "an " : "a ") + which);
+    }
+}
+
+int PrintLine(const char* name, const char* prefix, const char* text) {
+    CheckText(name, text);
+    if (text == nullptr) {
+        return Traced(name, -1, "null");
+    }
+    CurrentHost().Print(prefix + Printable(text));
+    return Traced(name, 0, Quoted(text));
+}
+
 // The two setters share one contract (a callback, an empty text) and one trace.
 template <typename Function> int TraceSetter(const char* name, Function function, const char* which, const char* text) {
     CheckCallback(name, reinterpret_cast<const void*>(function), which);
-    CheckEmptyText(name, text);
-    return Traced(name, Fn(function) + ", " + Quoted(text), 0);
+    if (text == nullptr || *text != '\0') {
+        Violation(name, "text " + Quoted(text), "an empty text");
+    }
+    return Traced(name, 0, Fn(function) + ", " + Quoted(text));
+}
+
+int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head) {
+    Host& host = CurrentHost();
+    Host::OpenList* open = host.FindOpenList(list);
+    if (open == nullptr) {
+        Violation(name, "list handle " + std::to_string(list) + " is not open",
+                  "a handle VekIddOpenSelIdData returned and not yet closed");
+    }
+    if (entry == nullptr) {
+        Violation(name, "entry buffer is null", "a SelectionEntry of 24 bytes");
+    }
+    if (open == nullptr || entry == nullptr) {
+        return Traced(name, -1, [&] { return std::to_string(list) + (entry == nullptr ? ", null" : ", (not open)"); });
+    }
+    if (head) {
+        open->next = 0;
+    }
+    if (open->next >= host.selection.size()) {
+        return Traced(name, -1, [&] { return std::to_string(list) + ", end"; });
+    }
+    *entry = host.selection[open->next++];
+    host.handedSelectionEntries.StartBatch();
+    host.handedSelectionEntries.Add(entry->segment, entry->second);
+    return Traced(name, 0, [&] { return std::to_string(list) + ", " + Pair(entry->segment, entry->second); });
 }
 
 } // namespace
@@ -32,8 +81,7 @@ template <typename Function> int TraceSetter(const char* name, Function function
 extern "C" {
 
 int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpFunc third, intptr_t startupArg) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         Host& host = CurrentHost();
         CheckCallback(name, reinterpret_cast<const void*>(ready), "ready function");
         CheckCallback(name, reinterpret_cast<const void*>(preStart), "pre-start function");
@@ -59,21 +107,19 @@ int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpF
         args += ", " + Fn(preStart);
         args += ", " + Fn(third);
         args += ", " + Hex(startupArg);
-        return Traced(name, args, host.registerResult);
+        return Traced(name, host.registerResult, args);
     });
 }
 
 int VekCtlSetExecuteFunc(VekExecuteFunc execute, const char* text) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         CurrentHost().execute = execute;
         return TraceSetter(name, execute, "execute function", text);
     });
 }
 
 int VekCtlSetReadyFunc(VekReadyFunc ready, const char* text) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         CurrentHost().currentReady = ready;
         CurrentHost().readyInstalled = true;
         return TraceSetter(name, ready, "ready function", text);
@@ -81,64 +127,59 @@ int VekCtlSetReadyFunc(VekReadyFunc ready, const char* text) {
 }
 
 int VekEvtSetEventMask(int mask) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         if (mask != kVekPickEventMask) {
             Violation(name, "mask " + std::to_string(mask), std::to_string(kVekPickEventMask));
         }
         CurrentHost().eventMask = mask;
-        return Traced(name, std::to_string(mask), 0);
+        return Traced(name, 0, std::to_string(mask));
     });
 }
 
 int VekEvtSetObject(PickObject* object) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         const std::string holePick =
             std::to_string(kVekHolePickKind) + ", " + std::to_string(kVekHolePickFilter) + ", 0, 0";
         if (object == nullptr) {
             return RefuseNull(name, "pick object", "a PickObject of " + holePick);
         }
+        std::string args;
         for (int i = 0; i < 4; ++i) {
+            const std::string value = std::to_string(object->value[i]);
+            const std::string number = std::to_string(i + 1);
             if (object->value[i] != kVekHolePick.value[i]) {
-                Violation(
-                    name, "pick object value " + std::to_string(i + 1) + " is " + std::to_string(object->value[i]),
-                    holePick + " (value " + std::to_string(i + 1) + ": " + std::to_string(kVekHolePick.value[i]) + ")");
+                Violation(name, "pick object value " + number + " is " + value,
+                          holePick + " (value " + number + ": " + std::to_string(kVekHolePick.value[i]) + ")");
             }
+            args += (i == 0 ? "" : ", ") + value;
         }
         Host& host = CurrentHost();
         host.pickObject = *object;
         host.pickArmed = true;
         // A new pick object starts a pick of its own: no filter from an earlier one.
         host.compare = nullptr;
-        const std::string args = std::to_string(object->value[0]) + ", " + std::to_string(object->value[1]) + ", " +
-                                 std::to_string(object->value[2]) + ", " + std::to_string(object->value[3]);
-        return Traced(name, args, 0);
+        return Traced(name, 0, args);
     });
 }
 
 int VekEvtSetCompareFunction(VekCompareFunc compare) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         CheckCallback(name, reinterpret_cast<const void*>(compare), "compare function");
         CurrentHost().compare = compare;
-        return Traced(name, Fn(compare), 0);
+        return Traced(name, 0, Fn(compare));
     });
 }
 
 int VekMsgPutMessage(const char* text) {
-    const char* const name = __func__;
-    return Guarded(name, [&] { return PrintLine(name, "prompt: ", text); });
+    return Guarded(__func__, [&](const char* name) { return PrintLine(name, "prompt: ", text); });
 }
 
 int VekMsgPutCursorMessage(const char* text) {
-    const char* const name = __func__;
-    return Guarded(name, [&] { return PrintLine(name, "cursor: ", text); });
+    return Guarded(__func__, [&](const char* name) { return PrintLine(name, "cursor: ", text); });
 }
 
 int VekDlgMessageBox(const char* text) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         CheckText(name, text);
         Host& host = CurrentHost();
         for (const Host::OpenList& list : host.openLists) {
@@ -147,96 +188,49 @@ int VekDlgMessageBox(const char* text) {
         }
         host.messageBoxShown = true;
         if (text == nullptr) {
-            return Traced(name, "null", -1);
+            return Traced(name, -1, "null");
         }
-        const std::string printable = Printable(text);
-        host.Print("message: " + printable);
-        int result = 1;
-        if (host.onMessageBox) {
-            result = host.onMessageBox(sim::Cp949ToUtf8(text));
-        }
-        return Traced(name, Quoted(text), result);
+        host.Print("message: " + Printable(text));
+        const int result = host.onMessageBox ? host.onMessageBox(sim::Cp949ToUtf8(text)) : 1;
+        return Traced(name, result, Quoted(text));
     });
 }
 
 int VekIddClearSysIdData() {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         CurrentHost().selection.clear();
-        return Traced(name, "", 0);
+        return Traced(name, 0, "");
     });
 }
 
 intptr_t VekIddOpenSelIdData(int kind) {
-    const char* const name = __func__;
-    return Guarded(name, [&]() -> intptr_t {
+    return Guarded(__func__, [&](const char* name) -> intptr_t {
         if (kind != 1) {
             Violation(name, "argument " + std::to_string(kind), "1");
         }
         Host& host = CurrentHost();
         const intptr_t handle = host.nextListHandle++;
         host.openLists.push_back({handle, 0});
-        return Traced(name, std::to_string(kind), handle);
+        return Traced(name, handle, std::to_string(kind));
     });
 }
 
-namespace {
-int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head) {
-    Host& host = CurrentHost();
-    const auto open = std::find_if(host.openLists.begin(), host.openLists.end(),
-                                   [&](const Host::OpenList& l) { return l.handle == list; });
-    if (open == host.openLists.end()) {
-        Violation(name, "list handle " + std::to_string(list) + " is not open",
-                  "a handle VekIddOpenSelIdData returned and not yet closed");
-    }
-    if (entry == nullptr) {
-        Violation(name, "entry buffer is null", "a SelectionEntry of 24 bytes");
-    }
-    if (open == host.openLists.end() || entry == nullptr) {
-        return Traced(
-            name, [&] { return std::to_string(list) + (entry == nullptr ? ", null" : ", (not open)"); }, -1);
-    }
-    if (head) {
-        open->next = 0;
-    }
-    if (open->next >= host.selection.size()) {
-        return Traced(
-            name, [&] { return std::to_string(list) + ", end"; }, -1);
-    }
-    *entry = host.selection[open->next++];
-    host.handedSelectionEntries.StartBatch();
-    host.handedSelectionEntries.Add(entry->segment, entry->second);
-    return Traced(
-        name, [&] { return std::to_string(list) + ", " + Pair(entry->segment, entry->second); }, 0);
-}
-
-} // namespace
-
 int VekIddGetHeadSelIdData(intptr_t list, SelectionEntry* entry) {
-    const char* const name = __func__;
-    return Guarded(name, [&] { return FetchEntry(name, list, entry, true); });
+    return Guarded(__func__, [&](const char* name) { return FetchEntry(name, list, entry, true); });
 }
 
 int VekIddGetNextSelIdData(intptr_t list, SelectionEntry* entry) {
-    const char* const name = __func__;
-    return Guarded(name, [&] { return FetchEntry(name, list, entry, false); });
+    return Guarded(__func__, [&](const char* name) { return FetchEntry(name, list, entry, false); });
 }
 
 int VekIddCloseSelIdData(intptr_t list) {
-    const char* const name = __func__;
-    return Guarded(name, [&] {
+    return Guarded(__func__, [&](const char* name) {
         Host& host = CurrentHost();
-        const auto args = [&] { return std::to_string(list); };
-        const auto open = std::find_if(host.openLists.begin(), host.openLists.end(),
-                                       [&](const Host::OpenList& l) { return l.handle == list; });
-        if (open == host.openLists.end()) {
-            const std::string error = "error: selection list " + std::to_string(list) + " closed but not open";
-            host.errors.push_back(error);
-            host.Trace("# " + error);
-            return Traced(name, args, -1);
+        if (std::erase_if(host.openLists, [&](const Host::OpenList& open) { return open.handle == list; }) == 0) {
+            host.Misuse("error: selection list " + std::to_string(list) + " closed but not open");
+            return Traced(name, -1, [&] { return std::to_string(list); });
         }
-        host.openLists.erase(open);
-        return Traced(name, args, 0);
+        return Traced(name, 0, [&] { return std::to_string(list); });
     });
 }
 

@@ -1,42 +1,23 @@
-// What the host calls share, for their two files (veklib_calls.cpp and
-// veklib_drawing_calls.cpp): the trace line, the guard that keeps failures
-// from unwinding into the module, and the contract checks.
+// What the host calls of both files (veklib_calls.cpp and
+// veklib_drawing_calls.cpp) share: texts as the trace shows them, the trace
+// line, the guard that keeps failures from unwinding into the module, and
+// the checks both make.
 #pragma once
 
 #include "host/VekLib.h"
 #include "sim/host/host.h"
 
-#include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace sim::veklib_trace {
-
-inline std::string Num(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
-
-inline std::string Hex(intptr_t value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "0x%" PRIx64, static_cast<uint64_t>(value));
-    return buffer;
-}
 
 // A text as printed: UTF-8 on one line, a line feed as the two characters \n.
 inline std::string Printable(const char* cp949) {
     std::string out;
     for (const char c : sim::Cp949ToUtf8(cp949)) {
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else {
-            out += c;
-        }
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string_view(&c, 1);
     }
     return out;
 }
@@ -47,11 +28,7 @@ inline std::string Quoted(const char* cp949) {
     }
     std::string out = "\"";
     for (const char c : Printable(cp949)) {
-        if (c == '"') {
-            out += "\\\"";
-        } else {
-            out += c;
-        }
+        out += c == '"' ? "\\\"" : std::string_view(&c, 1);
     }
     return out + "\"";
 }
@@ -65,24 +42,9 @@ inline std::string Pair(int first, int second) {
     return out;
 }
 
-template <typename Function> inline std::string Fn(Function function) {
-    return CurrentHost().CallbackName(reinterpret_cast<const void*>(function));
-}
-
-inline std::string FigureText(const FigureRecord* figure) {
-    if (figure == nullptr) {
-        return "null";
-    }
-    std::string out = std::to_string(figure->type);
-    const int used = figure->type == kVekCircle ? 3 : 4;
-    for (int i = 0; i < used; ++i) {
-        out += ' ';
-        out += Num(figure->v[i]);
-    }
-    return "{" + out + "}";
-}
-
-template <typename Args, typename Result> inline Result Traced(const char* name, const Args& args, Result result) {
+// One trace line, "name(args) = result". args is a text or a function
+// making it, called only while the trace is on.
+template <typename Args, typename Result> inline Result Traced(const char* name, Result result, const Args& args) {
     Host& host = CurrentHost();
     if (host.traceEnabled) {
         std::string line = name;
@@ -100,9 +62,10 @@ template <typename Args, typename Result> inline Result Traced(const char* name,
 }
 
 // Nothing may unwind into the module: a failure inside the host is a -1.
-template <typename Body> inline auto Guarded(const char* name, Body body) noexcept -> decltype(body()) {
+// body(name) runs the call; name is the entry point's.
+template <typename Body> inline auto Guarded(const char* name, Body body) noexcept -> decltype(body(name)) {
     try {
-        return body();
+        return body(name);
     } catch (...) {
         try {
             CurrentHost().Trace(std::string(name) + ": internal error of the simulated host");
@@ -122,67 +85,13 @@ inline void Violation(const char* call, const std::string& what, std::string_vie
 // its arguments, and answered with `result`.
 inline int RefuseNull(const char* call, const char* what, std::string_view contract, int result = -1) {
     Violation(call, std::string(what) + " is null", contract);
-    return Traced(call, "null", result);
-}
-
-inline void CheckCallback(const char* call, const void* function, const char* which) {
-    if (function == nullptr) {
-        Violation(call, std::string(which) + " is null", std::string(*which == 'e' ? "an " : "a ") + which);
-    }
-}
-
-inline void CheckEmptyText(const char* call, const char* text) {
-    if (text == nullptr || *text != '\0') {
-        Violation(call, "text " + Quoted(text), "an empty text");
-    }
+    return Traced(call, result, "null");
 }
 
 inline void CheckText(const char* call, const char* text) {
     if (text == nullptr) {
         Violation(call, "text is null", "a zero-terminated text");
     }
-}
-
-// Drawing ends with the summary box: nothing may follow it in the same callback.
-inline void CheckNotAfterSummary(const char* call) {
-    const Host& host = CurrentHost();
-    if (host.callbackDepth > 0 && host.messageBoxShown) {
-        Violation(call, "called after the message box", "nothing is drawn after the summary");
-    }
-}
-
-// The module's own segments are those it created (they carry their creation
-// arguments); the segment is the one the call itself looked up.
-inline void CheckModuleSegment(const char* call, int segmentId, const sim::Segment* segment) {
-    if (segment == nullptr || !segment->created) {
-        Violation(call, "segment " + std::to_string(segmentId) + " is none the module created",
-                  "the id VekSgmCreateSegment returned");
-    }
-}
-
-// owner: the segment holding the figure, as the call looked it up.
-inline void CheckModuleFigure(const char* call, int figureId, const sim::Segment* owner) {
-    if (owner == nullptr || !owner->created) {
-        Violation(call, "figure " + std::to_string(figureId) + " is none the module created",
-                  "the id of a figure the module created");
-    }
-}
-
-inline void CheckFigureRecord(const char* call, const FigureRecord* figure) {
-    if (figure == nullptr) {
-        Violation(call, "figure record is null", "a FigureRecord");
-    } else if (figure->type != kVekLine && figure->type != kVekCircle) {
-        Violation(call, "figure type " + std::to_string(figure->type), "1 (line) or 2 (circle)");
-    }
-}
-
-inline int PrintLine(const char* name, const char* prefix, const char* text) {
-    CheckText(name, text);
-    if (text == nullptr) {
-        return Traced(name, "null", -1);
-    }
-    CurrentHost().Print(prefix + Printable(text));
-    return Traced(name, Quoted(text), 0);
 }
 
 } // namespace sim::veklib_trace

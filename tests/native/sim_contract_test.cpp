@@ -208,6 +208,15 @@ std::vector<Violation> Violations() {
              VekFigGetFigure2(&entries[0], records.data(), 99);
          },
          "contract: VekFigGetFigure2: capacity 99; the contract says 100"},
+        {"no_segment_entry_buffer", [](ContractTest&, sim::Host&) { VekHolGetHoleSegmentId(1, nullptr, 20); },
+         "contract: VekHolGetHoleSegmentId: entry buffer is null; the contract says a buffer of 20 HoleSegmentEntry"},
+        {"no_figure_record_buffer",
+         [](ContractTest&, sim::Host&) {
+             HoleSegmentEntry entries[20];
+             VekHolGetHoleSegmentId(1, entries, 20);
+             VekFigGetFigure2(&entries[0], nullptr, 100);
+         },
+         "contract: VekFigGetFigure2: record buffer is null; the contract says a buffer of 100 FigureRecord"},
         {"segment_entry_made_up",
          [](ContractTest&, sim::Host&) {
              HoleSegmentEntry entry{{1, 0}};
