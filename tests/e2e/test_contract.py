@@ -8,7 +8,6 @@ import glob
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 
@@ -50,7 +49,7 @@ def vekhost(*args, module=None):
     command = ["wine", os.path.join(BIN, "vekhost.exe"), *args]
     if module:
         command += ["--module", module]
-    proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    proc = vektest.run_to_files(command, 120)
     return proc.returncode, proc.stdout.decode("utf-8", "replace"), vektest.own_stderr(proc.stderr)
 
 

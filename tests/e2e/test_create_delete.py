@@ -7,7 +7,6 @@ import json
 import math
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 
@@ -16,7 +15,6 @@ import vektest
 APP = os.environ["VORTANE_APP"]
 SOURCE = os.environ["VORTANE_SOURCE"]
 FIXTURES = os.path.join(SOURCE, "tests", "e2e", "fixtures", "commands")
-KEY = vektest.SETTINGS_KEY
 DEFAULTS = vektest.DEFAULT_SETTINGS
 
 PROMPT = "prompt: 구멍 범위선택(도면전체:Ctrl+A / 확정:Dialog Open)"
@@ -48,21 +46,15 @@ PLATE_FIGURES = {
 }
 
 
-def run(args, **kwargs):
-    return subprocess.run(args, capture_output=True, timeout=120, **kwargs)
+def run(args):
+    return vektest.run_to_files(args, 120)
 
 
 def set_registry(values):
     """Replaces the command's key by exactly these values."""
-    run(["wine", "reg", "delete", KEY, "/f"])
+    vektest.reg_delete_settings()
     for name, text in values.items():
-        add = ["wine", "reg", "add", KEY, "/v", name, "/t", "REG_SZ", "/d", text, "/f"]
-        done = run(add)
-        if done.returncode != 0:
-            # Seen once on a loaded machine, without a word: once more.
-            done = run(add)
-        if done.returncode != 0:
-            raise AssertionError(f"reg add {name}: {done.returncode} {done.stderr.decode(errors='replace')}")
+        vektest.reg_set(name, text)
     if not os.environ.get("DISPLAY"):
         # A headless Wine call right before a dialog makes the dialog fail.
         run(["wineserver", "-w"])

@@ -314,14 +314,14 @@ class DialogTest(WineTestCase):
         self.addCleanup(subprocess.run, ["wineserver", "-k"], env=env, capture_output=True, timeout=60)
         subprocess.run([os.path.join(vektest.SOURCE, "tools", "wine-prefix")], env=env, check=True,
                        capture_output=True, timeout=300)
-        acp = subprocess.run(["wine", "reg", "query", r"HKLM\System\CurrentControlSet\Control\Nls\CodePage",
-                              "/v", "ACP"], env=env, capture_output=True, timeout=60).stdout.decode()
+        acp = vektest.run_to_files(["wine", "reg", "query", r"HKLM\System\CurrentControlSet\Control\Nls\CodePage",
+                                    "/v", "ACP"], 60, env=env).stdout.decode()
         self.assertIn("1252", acp)
         boxes = [os.path.join(self.tmp, f"box{i}.json") for i in range(3)]
         ui = (f"text 12016 -5; ok; dump {boxes[0]}; ok; text 12016 450; text 12017 401; ok; dump {boxes[1]}; ok; "
               f"text 12017 ; text 12029 x; ok; dump {boxes[2]}; ok; cancel")
-        proc = subprocess.run(["wine", os.path.join(self.install.bin, "vekhost.exe"), TWO_HOLES, "--run", CONFIRM,
-                               "--ui", ui], env=env, capture_output=True, timeout=120)
+        proc = vektest.run_to_files(["wine", os.path.join(self.install.bin, "vekhost.exe"), TWO_HOLES, "--run", CONFIRM,
+                                     "--ui", ui], 120, env=env)
         self.assertEqual(proc.returncode, 0, proc.stderr.decode("utf-8", "replace"))
         expected = ["[육각볼트] 가공코드 시작에는 0 이상의 정수를 입력하십시오.",
                     "[육각볼트] 가공코드 끝에는 가공코드 시작(450) 이상의 정수를 입력하거나 비워 두십시오.",

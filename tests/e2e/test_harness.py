@@ -73,8 +73,7 @@ class HarnessTest(unittest.TestCase):
         if outputs:
             command += ["--out", os.path.join(folder, "out.json"), "--svg", os.path.join(folder, "out.svg"),
                         "--trace", os.path.join(folder, "trace.txt")]
-        proc = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        return Run(proc, folder)
+        return Run(vektest.run_to_files(command, 120), folder)
 
     def assert_refused(self, run, starts):
         """Exit 2, nothing on stdout, one line on stderr naming the fault."""

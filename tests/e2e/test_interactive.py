@@ -8,7 +8,6 @@ import json
 import math
 import os
 import shutil
-import subprocess
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -447,8 +446,7 @@ class InteractiveTest(vektest.WineTestCase):
         ]
         for args, starts in cases:
             with self.subTest(args=args):
-                proc = subprocess.run(["wine", os.path.join(self.app.bin, "vekhost.exe"), SAMPLE, *args],
-                                      capture_output=True, timeout=60)
+                proc = vektest.run_to_files(["wine", os.path.join(self.app.bin, "vekhost.exe"), SAMPLE, *args], 60)
                 err = vektest.own_stderr(proc.stderr)
                 self.assertEqual(proc.returncode, 2, err)
                 self.assertEqual(proc.stdout, b"")

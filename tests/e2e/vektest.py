@@ -119,9 +119,7 @@ class Install:
             args += ["--run", script]
         if ui is not None:
             args += ["--ui", ui]
-        proc = run_to_files(args, timeout, cwd)
-        if proc.returncode is None:
-            raise subprocess.TimeoutExpired(args, timeout, proc.stdout, proc.stderr)
+        proc = run_to_files(args, timeout, cwd=cwd)
         return Run(proc, out_json, trace)
 
 
@@ -145,15 +143,12 @@ def module_has_main_dialog():
 WINE_TOOL_SECONDS = 120
 
 
-def run_to_files(args, timeout, cwd=None):
-    """subprocess.run with the output caught in files: a process that Wine starts on the way (its
-    services) can keep a pipe open after the program has ended, and the read would wait for it.
-    returncode None: the program did not end within timeout seconds and was stopped."""
+def run_to_files(args, timeout, **kwargs):
+    """subprocess.run(args, capture_output=True, timeout=timeout, ...) with the output caught in files:
+    a process that Wine starts on the way (one of its services) can keep a pipe open after the program
+    has ended, and reading the pipe would wait for it."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        try:
-            code = subprocess.run(args, stdout=out, stderr=err, cwd=cwd, timeout=timeout).returncode
-        except subprocess.TimeoutExpired:
-            code = None
+        code = subprocess.run(args, stdout=out, stderr=err, timeout=timeout, **kwargs).returncode
         out.seek(0)
         err.seek(0)
         return subprocess.CompletedProcess(args, code, out.read(), err.read())
@@ -163,12 +158,15 @@ def wine(*args, check=True):
     """A Wine tool (reg.exe, regedit). On a loaded machine reg.exe has been seen to fail
     once without a word, so a failed or hung call that must work is made once more (they
     only set or read the registry)."""
-    for _ in range(2):
-        proc = run_to_files(["wine", *args], WINE_TOOL_SECONDS)
-        if proc.returncode == 0 or (proc.returncode is not None and not check):
+    for attempt in range(2):
+        try:
+            proc = run_to_files(["wine", *args], WINE_TOOL_SECONDS)
+        except subprocess.TimeoutExpired:
+            if attempt == 1:
+                raise RuntimeError(f"wine {' '.join(args)}: did not end within {WINE_TOOL_SECONDS} s, twice")
+            continue
+        if proc.returncode == 0 or not check:
             return proc
-    if proc.returncode is None:
-        raise RuntimeError(f"wine {' '.join(args)}: did not end within {WINE_TOOL_SECONDS} s, twice")
     raise RuntimeError(f"wine {' '.join(args)}: {proc.returncode} {proc.stderr!r}")
 
 
