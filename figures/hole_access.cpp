@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 bool GetHoleCenter(int holeId, Point& center) {
@@ -56,22 +57,17 @@ bool GetHoleRadii(int holeId, std::vector<double>& radii, std::vector<uint32_t>&
         return false;
     }
     // Filled in place: a pass hands the same two lists in for every hole.
-    std::vector<double>& r = radii;
-    std::vector<uint32_t>& c = codes;
-    r.clear();
-    c.clear();
     const HoleRecord& record = hole.record();
-    if (record.itemCount > 0 && record.items != nullptr) {
-        r.reserve(record.itemCount);
-        c.reserve(record.itemCount);
-        for (int i = 0; i < record.itemCount; ++i) {
-            r.push_back(record.items[i].diameter * 0.5);
-            c.push_back(record.items[i].code);
-        }
+    const size_t count = record.items != nullptr ? static_cast<size_t>(std::max(record.itemCount, 0)) : 0;
+    radii.resize(count);
+    codes.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        radii[i] = record.items[i].diameter * 0.5;
+        codes[i] = record.items[i].code;
     }
     hole.Release();
 
-    SortByRadius(r, c);
+    SortByRadius(radii, codes);
     return true;
 }
 
@@ -156,20 +152,24 @@ void OrderEqualRun(const std::vector<uint32_t>& at, const Fenwick& smaller, size
 
 void SortByRadius(std::vector<double>& radii, std::vector<uint32_t>& codes) {
     // A NaN is neither greater nor smaller than anything, so the sort never
-    // moves one and orders the rest around it as if it were not there.
-    std::vector<uint32_t> numbers;
-    numbers.reserve(radii.size());
+    // moves one and orders the rest around it as if it were not there. In
+    // order, nothing is ever greater than what follows it: nothing moves, and
+    // a pass, which reads every hole, allocates nothing for it.
     bool ordered = true;
-    for (size_t i = 0; i < radii.size(); ++i) {
-        if (std::isnan(radii[i])) {
-            continue;
-        }
-        ordered = ordered && (numbers.empty() || !(radii[i] < radii[numbers.back()]));
-        numbers.push_back(static_cast<uint32_t>(i));
+    double last = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < radii.size() && ordered; ++i) {
+        ordered = !(radii[i] < last);
+        last = std::isnan(radii[i]) ? last : radii[i];
     }
-    // In order, nothing is ever greater than what follows it: nothing moves.
     if (ordered) {
         return;
+    }
+    std::vector<uint32_t> numbers;
+    numbers.reserve(radii.size());
+    for (size_t i = 0; i < radii.size(); ++i) {
+        if (!std::isnan(radii[i])) {
+            numbers.push_back(static_cast<uint32_t>(i));
+        }
     }
     const size_t count = numbers.size();
     std::vector<std::pair<double, uint32_t>> byRadius(count);
