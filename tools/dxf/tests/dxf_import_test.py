@@ -396,6 +396,13 @@ class ReadingTest(ImportTestCase):
     CASES = {
         "one handle for five circles": (same_handle(dxf_text(circles_and_text()), "CIRCLE", "ABC"), 5, (
             "4 entities whose handle another entity had got new handles and are kept", "left out: 1 TEXT")),
+        # A misnamed table head: only recover mode reads the file, whose audit would delete the four.
+        "one handle for five circles, read in recover mode": (
+            same_handle(dxf_text(circles_and_text()), "CIRCLE", "ABC").replace("TABLE\n  2\nBLOCK_RECORD\n",
+                                                                                 "TABLE\n  2\nBLOCK_RECORDS\n"), 5, (
+                "read in recover mode (its tables name an object the file does not hold); Fixed invalid table head "
+                "handle in table BLOCK_RECORD; 4 entities whose handle another entity had got new handles and are kept",
+                "left out: 1 TEXT")),
         "entities without handles": (without_entity_handles(dxf_text(circles_and_text())), 5, ("left out: 1 TEXT",)),
         "\\U+XXXX escapes in a text and a layer name": (escapes(), 1, ("left out: 1 TEXT",)),
         "inserts with z scale 0": (inserts(zscale=0), 4, ()),

@@ -258,7 +258,7 @@ def load(data: bytes, tick: Tick):
                 doc = Drawing.load(itertools.chain.from_iterable(chunks))
                 moved = _rehandle(doc) if mender.counts["repeated"] else 0
             except Exception as normal:
-                doc, moved = _recover(pairs, encoding, normal, fixes), 0
+                doc, moved = _recover(pairs, encoding, normal, fixes)
             # The loader fills in a header the file lacks: the units are the file's or none.
             for name in ("$INSUNITS", "$MEASUREMENT"):
                 if name not in mender.variables and name in doc.header:
@@ -274,13 +274,18 @@ def load(data: bytes, tick: Tick):
 
 def _recover(pairs: List[Tuple[int, str]], encoding: str, normal: Exception, fixes: List[str]):
     import io
-    from ezdxf import recover
-    text = "".join(f"{code}\n{value}\n" for code, value in pairs)
+    from ezdxf import document, recover
+    text = "".join(f"{code}\n{value}\n" for code, value in pairs).encode(encoding, "surrogateescape")
     try:
-        doc, auditor = recover.read(io.BytesIO(text.encode(encoding, "surrogateescape")))
+        tool = recover.Recover.run(io.BytesIO(text))
+        # As recover.read, but its audit would delete the entities whose handle another took: they get new ones first.
+        doc = document.Drawing()
+        doc._load_section_dict(tool.section_dict)
+        moved, auditor = _rehandle(doc), doc.audit()
     except Exception:
         raise BadInput("not a readable DXF: " + _plain(normal)) from None
-    counts = collections.Counter(re.sub(r"\s*[(:#].*$", "", " ".join(str(f.message).split())) for f in auditor.fixes)
+    messages = [message for _, message in tool.fixes] + [f.message for f in auditor.fixes]
+    counts = collections.Counter(re.sub(r"\s*[(:#].*$", "", " ".join(str(m).split())) for m in messages)
     fixes.append(f"read in recover mode ({_plain(normal)})")
     fixes += [key if n == 1 else f"{key} ({n} times)" for key, n in counts.items()]
-    return doc
+    return doc, moved
