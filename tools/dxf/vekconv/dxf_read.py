@@ -189,7 +189,7 @@ def _at_least_r2000(pairs: List[Tuple[int, str]]) -> bool:
 
 def _rehandle(doc) -> int:
     """New handles for the entities whose handle another took in the database (the loader keeps
-    only the last of them there, and an audit would delete the others)."""
+    only the last of them there, and an audit, recover mode's too, would delete the others)."""
     db, moved = doc.entitydb, 0
     for e in (e for block in doc.blocks for e in block):
         kind = e.dxftype()
@@ -278,9 +278,8 @@ def _recover(pairs: List[Tuple[int, str]], encoding: str, normal: Exception, fix
     text = "".join(f"{code}\n{value}\n" for code, value in pairs).encode(encoding, "surrogateescape")
     try:
         tool = recover.Recover.run(io.BytesIO(text))
-        # As recover.read, but its audit would delete the entities whose handle another took: they get new ones first.
         doc = document.Drawing()
-        doc._load_section_dict(tool.section_dict)
+        doc._load_section_dict(tool.section_dict)  # as recover.read does, but without its audit yet
         moved, auditor = _rehandle(doc), doc.audit()
     except Exception:
         raise BadInput("not a readable DXF: " + _plain(normal)) from None
