@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -189,15 +188,14 @@ LRESULT InteractiveWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
         OnWheel(wParam, lParam);
         return 0;
+    case WM_SYSKEYDOWN:
+        if (WithAlt(lParam)) {
+            return ::DefWindowProcW(mWindow, msg, wParam, lParam);
+        }
+        [[fallthrough]];
     case WM_KEYDOWN:
         OnKey(static_cast<UINT>(wParam));
         return 0;
-    case WM_SYSKEYDOWN:
-        if (!WithAlt(lParam)) {
-            OnKey(static_cast<UINT>(wParam));
-            return 0;
-        }
-        return ::DefWindowProcW(mWindow, msg, wParam, lParam);
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
             ::SetFocus(mWindow);
@@ -328,21 +326,6 @@ void InteractiveWindow::OnKey(UINT vk) {
 
 namespace {
 
-// Puts the host's message-box handler back however the run ends.
-class MessageBoxScope {
-  public:
-    MessageBoxScope(Host& host, InteractiveWindow& window) : mHost(host), mPrevious(host.onMessageBox) {
-        host.onMessageBox = [&window](const std::string& utf8) { return window.ShowMessageBox(utf8); };
-    }
-    ~MessageBoxScope() { mHost.onMessageBox = mPrevious; }
-    MessageBoxScope(const MessageBoxScope&) = delete;
-    MessageBoxScope& operator=(const MessageBoxScope&) = delete;
-
-  private:
-    Host& mHost;
-    std::function<int(const std::string&)> mPrevious;
-};
-
 std::wstring TitleFor(const std::string& drawingPath) {
     const size_t slash = drawingPath.find_last_of("/\\");
     return L"Vortane - " + WideFromUtf8(slash == std::string::npos ? drawingPath : drawingPath.substr(slash + 1));
@@ -373,7 +356,6 @@ int RunInteractive(Host& host, const InteractiveOptions& options, std::string& e
     if (!window.Create(error)) {
         return kExitBadInput;
     }
-    const MessageBoxScope boxes(host, window);
     window.StartCommand();
 
     std::string inputError;
