@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -234,16 +235,16 @@ void InteractiveWindow::Perform(const std::string& command) {
 void InteractiveWindow::AfterAction() {
     for (; mOutputSeen < mHost.output.size(); ++mOutputSeen) {
         const std::string& line = mHost.output[mOutputSeen];
-        const auto take = [&](const char* prefix, std::string& slot) {
-            const size_t n = std::char_traits<char>::length(prefix);
-            if (line.compare(0, n, prefix) == 0) {
-                slot = line.substr(n);
+        const auto take = [&](std::string_view prefix, std::string& slot) {
+            const bool taken = line.starts_with(prefix);
+            if (taken) {
+                slot = line.substr(prefix.size());
             }
+            return taken;
         };
         take("prompt: ", mStatus.prompt);
         take("cursor: ", mStatus.cursor);
-        if (line.compare(0, 7, "error: ") == 0) {
-            mStatus.note = line.substr(7);
+        if (take("error: ", mStatus.note)) {
             mStatus.noteIsError = true;
         }
     }
