@@ -160,33 +160,31 @@ void InteractiveWindow::DrawFigure(HDC dc, const Figure& f, const RECT& area, bo
     if (cx + r < left || cx - r > right || cy + r < top || cy - r > bottom) {
         return;
     }
+    // Corner i of the circle as a polygon of n corners.
+    const auto corner = [&](int i, int n) {
+        const double a = 2 * std::numbers::pi * i / n;
+        return std::pair{cx + r * std::cos(a), cy - r * std::sin(a)};
+    };
     if (wide && r < 20000) {
         const int corners = std::clamp(static_cast<int>(r), 24, 720);
         std::vector<POINT> ring;
         for (int i = 0; i <= corners; ++i) {
-            const double a = 2 * std::numbers::pi * i / corners;
-            ring.push_back(POINT{static_cast<LONG>(std::lround(cx + r * std::cos(a))),
-                                 static_cast<LONG>(std::lround(cy - r * std::sin(a)))});
+            const auto [x, y] = corner(i, corners);
+            ring.push_back(POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))});
         }
         ::Polyline(dc, ring.data(), static_cast<int>(ring.size()));
-        return;
-    }
-    if (r < 20000) {
+    } else if (r < 20000) {
         ::Ellipse(dc, static_cast<int>(std::lround(cx - r)), static_cast<int>(std::lround(cy - r)),
                   static_cast<int>(std::lround(cx + r)) + 1, static_cast<int>(std::lround(cy + r)) + 1);
-        return;
-    }
-    // A circle far larger than the window: its visible chords only.
-    constexpr int kChords = 2048;
-    for (int i = 0; i < kChords; ++i) {
-        const double a0 = 2 * std::numbers::pi * i / kChords;
-        const double a1 = 2 * std::numbers::pi * (i + 1) / kChords;
-        double x1 = cx + r * std::cos(a0);
-        double y1 = cy - r * std::sin(a0);
-        double x2 = cx + r * std::cos(a1);
-        double y2 = cy - r * std::sin(a1);
-        if (ClipLine(x1, y1, x2, y2, left, top, right, bottom)) {
-            Line(dc, x1, y1, x2, y2);
+    } else {
+        // A circle far larger than the window: its visible chords only.
+        constexpr int kChords = 2048;
+        for (int i = 0; i < kChords; ++i) {
+            auto [x1, y1] = corner(i, kChords);
+            auto [x2, y2] = corner(i + 1, kChords);
+            if (ClipLine(x1, y1, x2, y2, left, top, right, bottom)) {
+                Line(dc, x1, y1, x2, y2);
+            }
         }
     }
 }

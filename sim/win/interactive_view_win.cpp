@@ -194,8 +194,8 @@ void InteractiveWindow::Invalidate() {
 }
 
 void InteractiveWindow::Refresh() {
+    Invalidate();
     if (mWindow != nullptr) {
-        ::InvalidateRect(mWindow, nullptr, FALSE);
         ::UpdateWindow(mWindow);
     }
 }

@@ -12,9 +12,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -189,15 +189,14 @@ LRESULT InteractiveWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
         OnWheel(wParam, lParam);
         return 0;
+    case WM_SYSKEYDOWN:
+        if (WithAlt(lParam)) {
+            return ::DefWindowProcW(mWindow, msg, wParam, lParam);
+        }
+        [[fallthrough]];
     case WM_KEYDOWN:
         OnKey(static_cast<UINT>(wParam));
         return 0;
-    case WM_SYSKEYDOWN:
-        if (!WithAlt(lParam)) {
-            OnKey(static_cast<UINT>(wParam));
-            return 0;
-        }
-        return ::DefWindowProcW(mWindow, msg, wParam, lParam);
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
             ::SetFocus(mWindow);
@@ -236,16 +235,16 @@ void InteractiveWindow::Perform(const std::string& command) {
 void InteractiveWindow::AfterAction() {
     for (; mOutputSeen < mHost.output.size(); ++mOutputSeen) {
         const std::string& line = mHost.output[mOutputSeen];
-        const auto take = [&](const char* prefix, std::string& slot) {
-            const size_t n = std::char_traits<char>::length(prefix);
-            if (line.compare(0, n, prefix) == 0) {
-                slot = line.substr(n);
+        const auto take = [&](std::string_view prefix, std::string& slot) {
+            const bool taken = line.starts_with(prefix);
+            if (taken) {
+                slot = line.substr(prefix.size());
             }
+            return taken;
         };
         take("prompt: ", mStatus.prompt);
         take("cursor: ", mStatus.cursor);
-        if (line.compare(0, 7, "error: ") == 0) {
-            mStatus.note = line.substr(7);
+        if (take("error: ", mStatus.note)) {
             mStatus.noteIsError = true;
         }
     }
@@ -328,21 +327,6 @@ void InteractiveWindow::OnKey(UINT vk) {
 
 namespace {
 
-// Puts the host's message-box handler back however the run ends.
-class MessageBoxScope {
-  public:
-    MessageBoxScope(Host& host, InteractiveWindow& window) : mHost(host), mPrevious(host.onMessageBox) {
-        host.onMessageBox = [&window](const std::string& utf8) { return window.ShowMessageBox(utf8); };
-    }
-    ~MessageBoxScope() { mHost.onMessageBox = mPrevious; }
-    MessageBoxScope(const MessageBoxScope&) = delete;
-    MessageBoxScope& operator=(const MessageBoxScope&) = delete;
-
-  private:
-    Host& mHost;
-    std::function<int(const std::string&)> mPrevious;
-};
-
 std::wstring TitleFor(const std::string& drawingPath) {
     const size_t slash = drawingPath.find_last_of("/\\");
     return L"Vortane - " + WideFromUtf8(slash == std::string::npos ? drawingPath : drawingPath.substr(slash + 1));
@@ -373,7 +357,6 @@ int RunInteractive(Host& host, const InteractiveOptions& options, std::string& e
     if (!window.Create(error)) {
         return kExitBadInput;
     }
-    const MessageBoxScope boxes(host, window);
     window.StartCommand();
 
     std::string inputError;

@@ -11,7 +11,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace sim {
 
@@ -40,7 +42,12 @@ struct StatusTexts {
 
 class InteractiveWindow : public WindowShared {
   public:
-    InteractiveWindow(Host& host, std::wstring title) : mHost(host), mTitle(std::move(title)) {}
+    // While it exists, the module's message boxes are real ones over the drawing.
+    InteractiveWindow(Host& host, std::wstring title) : mHost(host), mTitle(std::move(title)) {
+        mPreviousMessageBox =
+            std::exchange(host.onMessageBox, [this](const std::string& utf8) { return ShowMessageBox(utf8); });
+    }
+    ~InteractiveWindow() { mHost.onMessageBox = std::move(mPreviousMessageBox); }
     InteractiveWindow(const InteractiveWindow&) = delete;
     InteractiveWindow& operator=(const InteractiveWindow&) = delete;
 
@@ -53,9 +60,6 @@ class InteractiveWindow : public WindowShared {
 
     // The command starts as the host starts it: pre-start, then the ready function.
     void StartCommand();
-
-    // What the module's message boxes become: real ones over the drawing.
-    int ShowMessageBox(const std::string& utf8);
 
   private:
     enum class Drag { None, Band, Pan, PanOrConfirm };
@@ -80,6 +84,7 @@ class InteractiveWindow : public WindowShared {
         InteractiveWindow& mWindow;
     };
 
+    int ShowMessageBox(const std::string& utf8);
     static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -121,6 +126,7 @@ class InteractiveWindow : public WindowShared {
 
     Host& mHost;
     std::wstring mTitle;
+    std::function<int(const std::string&)> mPreviousMessageBox;
     HWND mWindow = nullptr;
     Scale mScale;
     UniqueGdi mFont;

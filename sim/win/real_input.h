@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
-#include <string>
 #include <utility>
 
 namespace sim {
@@ -30,16 +29,5 @@ void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys);
 
 // The window in front, with the keyboard; false when it would not come.
 bool BringToFront(HWND window);
-
-// A real click on the middle of a dialog's control, or a double-click: its
-// second press 100 ms after the first by the events' time stamps, as a
-// hand gives it, sent once settled() says that the first click has been
-// handled and whatever it opened is up. Returns once the dialog's thread
-// has taken all of it from its queue; false with why set when it could not.
-bool ClickControl(HWND dialog, HWND control, bool twice, const std::function<bool()>& settled, std::string& why);
-
-// A key with SHIFT (1) and CTRL (2) held, to the control with the focus;
-// returns once the dialog's thread has taken it from its queue.
-bool PressKeyChord(HWND dialog, WORD vk, unsigned modifiers, std::string& why);
 
 } // namespace sim

@@ -25,11 +25,6 @@ struct RgbImage {
 // The header of a top-down, uncompressed DIB of bitCount bits per pixel.
 BITMAPINFO TopDownDibInfo(int width, int height, WORD bitCount);
 
-// Copies what the screen shows inside rect (screen coordinates); what lies
-// off the screen stays black. (A copy that reaches past the screen's edge
-// gives nothing at all under Wine.)
-bool CaptureScreen(const RECT& rect, RgbImage& image);
-
 // Wine copies a window's pixels to the screen when its thread idles: the
 // picture is taken once two in a row, 60 ms apart, agree, or is the last of
 // tries. where() gives the rectangle before each, or why there is none,

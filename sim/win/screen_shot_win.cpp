@@ -12,14 +12,6 @@
 using sim::UniqueGdi;
 using sim::UniqueMemoryDc;
 
-namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
-} // namespace
-
 BITMAPINFO TopDownDibInfo(int width, int height, WORD bitCount) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -31,6 +23,15 @@ BITMAPINFO TopDownDibInfo(int width, int height, WORD bitCount) {
     return info;
 }
 
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// Copies what the screen shows inside rect (screen coordinates); what lies
+// off the screen stays black. (A copy that reaches past the screen's edge
+// gives nothing at all under Wine.)
 bool CaptureScreen(const RECT& rect, RgbImage& image) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
@@ -78,6 +79,8 @@ bool CaptureScreen(const RECT& rect, RgbImage& image) {
     }
     return true;
 }
+
+} // namespace
 
 const char* CaptureSteady(int tries, RgbImage& image, const std::function<const char*(RECT&)>& where) {
     for (int attempt = 0; attempt < tries; ++attempt) {

@@ -31,24 +31,32 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kDialogWait = std::chrono::seconds(15);
 constexpr auto kPoll = std::chrono::milliseconds(5);
 
-// Which message the dialog's thread has taken from its queue.
-// A marker posted behind an action is taken from the queue only once the
-// action's messages have been handled, or by the loop of a dialog that the
-// action opened; a message hook on that thread sees it go.
-
-// Numbered across all runs of the automation in the process, as the hook's record is.
-std::atomic<unsigned long long> gMarkersPosted{0};
-std::atomic<unsigned long long> gMarkerSeen{0};
+// Which numbered marks the dialogs' threads have taken from their queues, as
+// a message hook on each thread sees them go (numbered across all runs of
+// the automation in the process, so that one taken late is not mistaken
+// for a later one). A marker message posted behind an action is taken only
+// once the action's messages have been handled, or by the loop of a dialog
+// that the action opened. A key no dialog acts on, sent behind real input,
+// is taken once everything sent before it is, also the clicks the thread
+// threw away (those on a window its modal dialog disabled): input reaches
+// a thread in the order it was sent.
+constexpr WORD kSentinelKey = VK_F24;
+std::atomic<unsigned long long> gMarksSent{0};
+std::atomic<unsigned long long> gMarkTaken{0};
 UINT gMarkerMessage = 0;
-// Set by the hook when it saw a marker go, so that a wait ends at once.
-HANDLE gMarkerTaken = nullptr;
+// Set by the hook when it saw a mark go, so that a wait ends at once.
+HANDLE gMarkTakenEvent = nullptr;
 
 LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept {
     if (code >= 0 && wParam == PM_REMOVE) {
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
-        if (msg->message == gMarkerMessage && msg->wParam > gMarkerSeen.load()) {
-            gMarkerSeen.store(msg->wParam);
-            ::SetEvent(gMarkerTaken);
+        const unsigned long long mark = msg->message == gMarkerMessage ? msg->wParam
+                                        : msg->message == WM_KEYUP && msg->wParam == kSentinelKey
+                                            ? static_cast<ULONG_PTR>(::GetMessageExtraInfo())
+                                            : 0;
+        if (mark > gMarkTaken.load()) {
+            gMarkTaken.store(mark);
+            ::SetEvent(gMarkTakenEvent);
         }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -118,14 +126,27 @@ class Automation {
         return AwaitAction(dialog) || Fail(command, "the dialog did not respond");
     }
 
-    void EnsureHook(HWND window) {
+    bool EnsureHook(HWND window) {
         const DWORD threadId = ::GetWindowThreadProcessId(window, nullptr);
         if (mHooks.count(threadId) == 0) {
             HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, threadId);
-            if (hook != nullptr) {
-                mHooks[threadId] = hook;
+            if (hook == nullptr) {
+                return false;
             }
+            mHooks[threadId] = hook;
         }
+        return true;
+    }
+
+    // Until the dialog's thread has taken the mark or the dialog went away; false on a timeout.
+    static bool AwaitMark(HWND dialog, unsigned long long mark, Clock::time_point deadline) {
+        while (gMarkTaken.load() < mark && !Gone(dialog)) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            ::WaitForSingleObject(gMarkTakenEvent, static_cast<DWORD>(kPoll.count()));
+        }
+        return true;
     }
 
     // Waits until the dialog's thread has handled what is in its queue so
@@ -134,19 +155,13 @@ class Automation {
     // is empty, after the marker. false on a timeout.
     bool Settle(HWND dialog) {
         EnsureHook(dialog);
-        const unsigned long long marker = ++gMarkersPosted;
-        if (!::PostMessageW(dialog, gMarkerMessage, static_cast<WPARAM>(marker), 0)) {
+        const unsigned long long mark = ++gMarksSent;
+        if (!::PostMessageW(dialog, gMarkerMessage, static_cast<WPARAM>(mark), 0)) {
             return Gone(dialog);
         }
         const auto deadline = Clock::now() + kDialogWait;
-        while (gMarkerSeen.load() < marker) {
-            if (Gone(dialog)) {
-                return true;
-            }
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            ::WaitForSingleObject(gMarkerTaken, static_cast<DWORD>(kPoll.count()));
+        if (!AwaitMark(dialog, mark, deadline)) {
+            return false;
         }
         while (!Gone(dialog) && PaintPending(dialog)) {
             if (Clock::now() > deadline) {
@@ -167,6 +182,85 @@ class Automation {
         }
         const DWORD threadId = ::GetWindowThreadProcessId(dialog, nullptr);
         return WaitUntil(kDialogWait, kPoll, [&] { return !HiddenDialogOnThread(threadId, dialog); });
+    }
+
+    // Waits until the dialog's thread has taken all real input sent so far, or the dialog is gone.
+    bool AwaitInputTaken(HWND dialog, std::string& why) {
+        if (!EnsureHook(dialog)) {
+            why = "cannot watch the dialog's input";
+            return false;
+        }
+        const unsigned long long mark = ++gMarksSent;
+        INPUT keys[2] = {};
+        for (INPUT& key : keys) {
+            key.type = INPUT_KEYBOARD;
+            key.ki.wVk = kSentinelKey;
+            key.ki.dwExtraInfo = static_cast<ULONG_PTR>(mark);
+        }
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, keys, sizeof(INPUT));
+        if (!AwaitMark(dialog, mark, Clock::now() + kDialogWait)) {
+            why = "the dialog did not take the input";
+            return false;
+        }
+        return true;
+    }
+
+    // A real click on the middle of the control, or a double-click: its
+    // second press 100 ms after the first by the events' time stamps, as a
+    // hand gives it, sent once the first click has been handled and whatever
+    // it opened is up. Returns once the dialog's thread has taken all of it
+    // from its queue; false with why set when it could not.
+    bool ClickControl(HWND dialog, HWND control, bool twice, std::string& why) {
+        RECT r{};
+        ::GetWindowRect(control, &r);
+        if (!BringToFront(dialog)) {
+            why = "the dialog did not come to the front";
+            return false;
+        }
+        if (!MoveAndSettle(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2})) {
+            why = "the pointer did not stay on the control";
+            return false;
+        }
+        const DWORD start = ::GetTickCount();
+        for (DWORD click = 0; click < (twice ? 2 : 1); ++click) {
+            if (click > 0 && !AwaitAction(dialog)) {
+                why = "the dialog did not respond";
+                return false;
+            }
+            const DWORD at = start + 100 * click;
+            SendMouse(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, at);
+            SendMouse(MOUSEEVENTF_LEFTUP, 0, 0, 0, at + 20);
+            if (!AwaitInputTaken(dialog, why)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The key with SHIFT (1) and CTRL (2) held, to the control with the focus;
+    // returns once the dialog's thread has taken it from its queue.
+    bool PressKeyChord(HWND dialog, WORD vk, unsigned modifiers, std::string& why) {
+        if (!BringToFront(dialog)) {
+            why = "the dialog did not come to the front";
+            return false;
+        }
+        const bool shift = (modifiers & 1) != 0;
+        const bool ctrl = (modifiers & 2) != 0;
+        if (shift) {
+            SendKeys({{VK_SHIFT, false}});
+        }
+        if (ctrl) {
+            SendKeys({{VK_CONTROL, false}});
+        }
+        SendKeys({{vk, false}, {vk, true}});
+        if (ctrl) {
+            SendKeys({{VK_CONTROL, true}});
+        }
+        if (shift) {
+            SendKeys({{VK_SHIFT, true}});
+        }
+        return AwaitInputTaken(dialog, why);
     }
 
     // The dialog in front once its thread is idle; null when none came.
@@ -226,8 +320,7 @@ class Automation {
         if (verb == "mouseclick" || verb == "mousedblclick") {
             // Real input on the control's middle: whatever lies there then gets it.
             std::string why = "the dialog did not respond";
-            const bool clicked = ClickControl(
-                dialog, control, verb == "mousedblclick", [&] { return AwaitAction(dialog); }, why);
+            const bool clicked = ClickControl(dialog, control, verb == "mousedblclick", why);
             return (clicked && AwaitAction(dialog)) || Fail(command, why);
         }
         const bool notifyStatic =
@@ -351,7 +444,7 @@ bool StartUiAutomation(const std::string& script, std::string& error) {
     }
     if (gMarkerMessage == 0) {
         gMarkerMessage = ::RegisterWindowMessageW(L"VekHostUiAutomationMarker");
-        gMarkerTaken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        gMarkTakenEvent = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     }
     gAutomation = std::make_unique<Automation>();
     gAutomation->commands = std::move(commands);
