@@ -33,15 +33,8 @@ std::string Num(double value) {
 class SvgWriter {
   public:
     SvgWriter(const Drawing& drawing, const Drawing* before, const TextSink& sink)
-        : mDrawing(drawing), mBefore(before), mOut(sink), mHoleSegments(HoleSegments(drawing)) {
-        Bounds bounds;
-        bounds.Add(drawing);
-        if (before != nullptr) {
-            bounds.Add(*before);
-        }
-        if (bounds.Empty()) {
-            bounds = Bounds{0, 0, 100, 100};
-        }
+        : mDrawing(drawing), mBefore(before), mOut(sink) {
+        Bounds bounds = DrawingBounds(drawing, before);
         const double margin = std::max({bounds.maxX - bounds.minX, bounds.maxY - bounds.minY, 1.0}) * 0.04;
         bounds.Extend(bounds.minX - margin, bounds.minY - margin);
         bounds.Extend(bounds.maxX + margin, bounds.maxY + margin);
@@ -55,7 +48,7 @@ class SvgWriter {
         }
         mPageWidth = width * mScale + 2 * kPadPx;
         for (const Segment& segment : drawing.Segments()) {
-            if (mHoleSegments.count(segment.id) == 0) {
+            if (drawing.FindHoleOfSegment(segment.id) == nullptr) {
                 for (const Figure& figure : segment.figures) {
                     mUsedColors.insert(figure.color);
                 }
@@ -81,10 +74,7 @@ class SvgWriter {
             // Opacity on the strokes themselves: some renderers fill shapes under a group opacity.
             mOut << "<g id=\"before\">\n";
             for (const Segment& segment : mBefore->Segments()) {
-                for (const Figure& figure : segment.figures) {
-                    Element(figure, kBeforeAmber, nullptr, false);
-                }
-                if (!mOut.Ok()) {
+                if (!Figures(segment, true)) {
                     return false;
                 }
             }
@@ -99,11 +89,7 @@ class SvgWriter {
             const std::string number = std::to_string(layer);
             mOut << "<g class=\"layer\" id=\"layer-" << number << "\" data-layer=\"" << number << "\">\n";
             for (const Segment* segment : segments) {
-                const bool hole = mHoleSegments.count(segment->id) != 0;
-                for (const Figure& figure : segment->figures) {
-                    Element(figure, hole ? kHoleGrey : HostColorCss(figure.color), segment, hole);
-                }
-                if (!mOut.Ok()) {
+                if (!Figures(*segment, false)) {
                     return false;
                 }
             }
@@ -123,34 +109,38 @@ class SvgWriter {
         return kRowHeight * static_cast<double>(rows) + 8;
     }
 
-    // segment: null for a figure of the drawing before the run.
-    void Element(const Figure& figure, std::string_view color, const Segment* segment, bool hole) {
-        if (!Drawable(figure)) {
-            return;
-        }
-        if (figure.type == 2) {
-            mOut << "<circle cx=\"" << Num(figure.v[0]) << "\" cy=\"" << Num(figure.v[1]) << "\" r=\""
-                 << Num(figure.v[2]) << "\" fill=\"none\"";
-        } else {
-            mOut << "<line x1=\"" << Num(figure.v[0]) << "\" y1=\"" << Num(figure.v[1]) << "\" x2=\""
-                 << Num(figure.v[2]) << "\" y2=\"" << Num(figure.v[3]) << "\"";
-        }
-        mOut << " stroke=\"" << color << "\"";
-        if (const std::span<const int> dashes = HostDashPattern(figure.linetype); !dashes.empty()) {
-            mOut << " stroke-dasharray=\"";
-            for (std::size_t i = 0; i < dashes.size(); ++i) {
-                mOut << (i == 0 ? "" : " ") << Num(dashes[i] * 1.2 / mScale);
+    // before: a segment of the drawing before the run. False once the sink refused a piece.
+    bool Figures(const Segment& segment, bool before) {
+        const bool hole = !before && mDrawing.FindHoleOfSegment(segment.id) != nullptr;
+        for (const Figure& figure : segment.figures) {
+            if (!Drawable(figure)) {
+                continue;
             }
-            mOut << "\"";
+            if (figure.type == 2) {
+                mOut << "<circle cx=\"" << Num(figure.v[0]) << "\" cy=\"" << Num(figure.v[1]) << "\" r=\""
+                     << Num(figure.v[2]) << "\" fill=\"none\"";
+            } else {
+                mOut << "<line x1=\"" << Num(figure.v[0]) << "\" y1=\"" << Num(figure.v[1]) << "\" x2=\""
+                     << Num(figure.v[2]) << "\" y2=\"" << Num(figure.v[3]) << "\"";
+            }
+            mOut << " stroke=\"" << (before ? kBeforeAmber : hole ? kHoleGrey : HostColorCss(figure.color)) << "\"";
+            if (const std::span<const int> dashes = HostDashPattern(figure.linetype); !dashes.empty()) {
+                mOut << " stroke-dasharray=\"";
+                for (std::size_t i = 0; i < dashes.size(); ++i) {
+                    mOut << (i == 0 ? "" : " ") << Num(dashes[i] * 1.2 / mScale);
+                }
+                mOut << "\"";
+            }
+            if (before) {
+                mOut << " stroke-opacity=\"0.22\"";
+            } else {
+                mOut << " data-segment=\"" << std::to_string(segment.id) << "\" data-figure=\""
+                     << std::to_string(figure.id) << "\"" << (hole ? " stroke-opacity=\"0.6\"" : "");
+            }
+            mOut << "/>\n";
+            mOut.Pass();
         }
-        if (segment == nullptr) {
-            mOut << " stroke-opacity=\"0.22\"";
-        } else {
-            mOut << " data-segment=\"" << std::to_string(segment->id) << "\" data-figure=\""
-                 << std::to_string(figure.id) << "\"" << (hole ? " stroke-opacity=\"0.6\"" : "");
-        }
-        mOut << "/>\n";
-        mOut.Pass();
+        return mOut.Ok();
     }
 
     void Legend() {
@@ -190,7 +180,6 @@ class SvgWriter {
     const Drawing* mBefore;
     TextOut mOut;
     double mScale = 1, mOffsetX = 0, mOffsetY = 0, mPageWidth = 0, mPageHeight = 0;
-    std::set<int> mHoleSegments;
     std::set<int> mUsedColors;
 };
 

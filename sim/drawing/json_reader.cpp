@@ -72,8 +72,13 @@ const char* TextFault(std::string_view text, std::size_t quote, std::size_t stop
     return nullptr;
 }
 
-// The fault of the number starting at start that the library stopped at as
-// too big: one in its form comes first (or it is too big after all).
+// A letter, digit or point right after a number makes it malformed.
+bool NumberGoesOn(std::string_view text, std::size_t at) {
+    return at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '.');
+}
+
+// The fault of the number starting at at that cannot be read as a double:
+// one in its form comes first (or it is out of range after all).
 const char* NumberFault(std::string_view text, std::size_t at) {
     const auto digits = [&] {
         const std::size_t from = at;
@@ -94,8 +99,7 @@ const char* NumberFault(std::string_view text, std::size_t at) {
             return "expected digits in the exponent";
         }
     }
-    const bool malformed = at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '.');
-    return malformed ? "malformed number" : "number out of range";
+    return NumberGoesOn(text, at) ? "malformed number" : "number out of range";
 }
 
 // The opening quote of the text around offset: the last quote before it
@@ -197,12 +201,8 @@ bool JsonReader::Exactly() {
         --start;
     }
     double value = 0;
-    const auto [end, ec] = std::from_chars(mText.data() + start, mText.data() + mText.size(), value);
-    if (ec != std::errc()) {
-        // As for every number, a letter or point right after it comes first.
-        const bool malformed =
-            end != mText.data() + mText.size() && (std::isalnum(static_cast<unsigned char>(*end)) || *end == '.');
-        return JsonError(start, malformed ? "malformed number" : "number out of range");
+    if (std::from_chars(mText.data() + start, mText.data() + mText.size(), value).ec != std::errc()) {
+        return JsonError(start, NumberFault(mText, start));
     }
     return Scalar({Value::Number, Tell(), value});
 }
@@ -212,23 +212,19 @@ bool JsonReader::String(const char* text, rapidjson::SizeType length, bool) {
 }
 
 // A text that, read, is no valid UTF-8 or holds a NUL had a fault in the
-// file: the first there is named. The stream stands at the text's opening
-// quote (rapidjson reads a text through a copy of it).
+// file: the first there is named. Only a text of bytes beyond ASCII can. The
+// stream stands at the text's opening quote (rapidjson reads a text through a
+// copy of it).
 bool JsonReader::CheckText(std::string_view text, bool value) {
     if (std::all_of(text.begin(), text.end(), [](char c) { return c > 0; })) {
         return true;
     }
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = text[i] == 0 ? 0 : Utf8Length(text.substr(i));
-        if (length == 0) {
-            const std::size_t at = std::min(Tell(), mText.size() - 1);
-            const char* fault = TextFault(mText, mText[at] == '"' ? at : OpeningQuote(mText, at), mText.size());
-            mJsonFault = {Tell(), PathTo(mDepth, value), fault != nullptr ? fault : "the text is not valid UTF-8"};
-            return false;
-        }
-        i += length;
+    const std::size_t at = std::min(Tell(), mText.size() - 1);
+    const char* fault = TextFault(mText, mText[at] == '"' ? at : OpeningQuote(mText, at), mText.size());
+    if (fault != nullptr) {
+        mJsonFault = {Tell(), PathTo(mDepth, value), fault};
     }
-    return true;
+    return fault == nullptr;
 }
 
 bool JsonReader::Key(const char* text, rapidjson::SizeType length, bool) {
@@ -316,7 +312,7 @@ Fault JsonReader::JsonFault(rapidjson::ParseErrorCode code, std::size_t offset) 
         return Fault{offset, PathTo(mDepth, into), std::string(expected) + ", found " + Describe(mText, offset)};
     };
     // A number's last digit right before a letter, digit or point: the number's own fault.
-    if (offset > 0 && std::isdigit(byte(offset - 1)) && (std::isalnum(byte(offset)) || byte(offset) == '.') &&
+    if (offset > 0 && std::isdigit(byte(offset - 1)) && NumberGoesOn(mText, offset) &&
         (code == kParseErrorDocumentRootNotSingular || code == kParseErrorObjectMissCommaOrCurlyBracket ||
          code == kParseErrorArrayMissCommaOrSquareBracket)) {
         std::string path = PathTo(mDepth, false);

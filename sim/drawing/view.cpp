@@ -15,21 +15,28 @@ bool Drawable(const Figure& figure) {
     return figure.type != 2 || figure.v[2] >= 0;
 }
 
-void Bounds::Add(const Drawing& drawing) {
-    for (const Segment& segment : drawing.Segments()) {
-        for (const Figure& f : segment.figures) {
-            if (!Drawable(f)) {
-                continue;
-            }
-            if (f.type == 2) {
-                Extend(f.v[0] - f.v[2], f.v[1] - f.v[2]);
-                Extend(f.v[0] + f.v[2], f.v[1] + f.v[2]);
-            } else {
-                Extend(f.v[0], f.v[1]);
-                Extend(f.v[2], f.v[3]);
+Bounds DrawingBounds(const Drawing& drawing, const Drawing* also) {
+    Bounds bounds;
+    for (const Drawing* each : {&drawing, also}) {
+        if (each == nullptr) {
+            continue;
+        }
+        for (const Segment& segment : each->Segments()) {
+            for (const Figure& f : segment.figures) {
+                if (!Drawable(f)) {
+                    continue;
+                }
+                if (f.type == 2) {
+                    bounds.Extend(f.v[0] - f.v[2], f.v[1] - f.v[2]);
+                    bounds.Extend(f.v[0] + f.v[2], f.v[1] + f.v[2]);
+                } else {
+                    bounds.Extend(f.v[0], f.v[1]);
+                    bounds.Extend(f.v[2], f.v[3]);
+                }
             }
         }
     }
+    return bounds.Empty() ? Bounds{0, 0, 100, 100} : bounds;
 }
 
 bool ClipLine(double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom) {
@@ -78,11 +85,7 @@ double DistanceToFigure(const Figure& f, double x, double y) {
 }
 
 void View::Fit(const Drawing& drawing, const ViewArea& area) {
-    Bounds b;
-    b.Add(drawing);
-    if (b.Empty()) {
-        b = Bounds{0, 0, 100, 100};
-    }
+    const Bounds b = DrawingBounds(drawing);
     const double w = std::max(b.maxX - b.minX, 1e-6);
     const double h = std::max(b.maxY - b.minY, 1e-6);
     const double areaW = std::max(area.right - area.left, 10.0);
@@ -143,10 +146,8 @@ std::string DescribeSegment(const Drawing& drawing, int segmentId, const Figure&
     std::string out = "segment " + std::to_string(segmentId) + ", figure " + std::to_string(figure.id) + ", " +
                       (figure.type == 2 ? "circle" : "line") + ", layer " + std::to_string(segment->layer) +
                       ", colour " + std::to_string(figure.color) + ", line type " + std::to_string(figure.linetype);
-    for (const Hole& hole : drawing.Holes()) {
-        if (std::find(hole.segments.begin(), hole.segments.end(), segmentId) != hole.segments.end()) {
-            out += ", hole " + std::to_string(hole.id);
-        }
+    if (const Hole* hole = drawing.FindHoleOfSegment(segmentId)) {
+        out += ", hole " + std::to_string(hole->id);
     }
     for (const auto& [number, text] : segment->attributes) {
         out += ", " + std::to_string(number) + "=" + text;

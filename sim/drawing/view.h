@@ -25,7 +25,6 @@ bool Drawable(const Figure& figure);
 // The extent of drawable figures; Empty() when there is none.
 struct Bounds {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    void Add(const Drawing& drawing);
     void Extend(double x, double y) {
         minX = std::min(minX, x);
         minY = std::min(minY, y);
@@ -34,6 +33,10 @@ struct Bounds {
     }
     bool Empty() const { return !(minX <= maxX && minY <= maxY); }
 };
+
+// Of the drawable figures of drawing and also (when given); a square of 100
+// at the origin when there is none.
+Bounds DrawingBounds(const Drawing& drawing, const Drawing* also = nullptr);
 
 // Drawing coordinates (y up) to client pixels (y down).
 struct View {
