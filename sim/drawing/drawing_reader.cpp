@@ -112,12 +112,12 @@ class Reader final : public JsonReader {
                 continue;
             }
             const std::string segment = std::to_string(ref.segment);
-            const Hole* owner = mDrawing.FindHoleOfSegment(ref.segment);
             error = ErrorAt(
                 {ref.offset, "holes[" + std::to_string(ref.hole) + "].segments[" + std::to_string(ref.index) + "]",
-                 missing            ? "no segment has the id " + segment
-                 : owner == nullptr ? "segment " + segment + " is listed twice"
-                                    : "segment " + segment + " already belongs to hole " + std::to_string(owner->id)});
+                 missing ? "no segment has the id " + segment
+                 : mConflictOwner == 0
+                     ? "segment " + segment + " is listed twice"
+                     : "segment " + segment + " already belongs to hole " + std::to_string(mConflictOwner)});
             return false;
         }
         return true;
@@ -405,8 +405,11 @@ class Reader final : public JsonReader {
         // The first segment of the hole that another hole holds or this one named before.
         std::unordered_set<int> named;
         for (std::size_t r = firstRef; r < mRefs.size() && mConflict == SIZE_MAX; ++r) {
-            if (mDrawing.FindHoleOfSegment(mRefs[r].segment) != nullptr || !named.insert(mRefs[r].segment).second) {
+            // Its holder now: a later hole may still take a segment this one named twice.
+            const Hole* owner = mDrawing.FindHoleOfSegment(mRefs[r].segment);
+            if (owner != nullptr || !named.insert(mRefs[r].segment).second) {
                 mConflict = r;
+                mConflictOwner = owner != nullptr ? owner->id : 0;
             }
         }
     }
@@ -421,6 +424,7 @@ class Reader final : public JsonReader {
     std::vector<SegmentRef> mRefs;
     std::size_t mHoleRefs = 0;        // where the hole being read starts in mRefs
     std::size_t mConflict = SIZE_MAX; // the first ref to a segment already in a hole
+    int mConflictOwner = 0;           // that hole, 0 for the hole naming the segment twice
 };
 
 } // namespace

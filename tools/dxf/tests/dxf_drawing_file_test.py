@@ -74,6 +74,7 @@ CASES = [
     segs(CIRCLE, CIRCLE.replace('"id":1,"layer"', '"id":2,"layer"')).encode(),
     b'{"holes":[{"id":1,"segments":[2]}]}', b'{"segments":[{"id":2}],"holes":[{"id":1,"segments":[2,2]}]}',
     b'{"segments":[{"id":2}],"holes":[{"id":1,"segments":[2]},{"id":3,"segments":[2]}]}',
+    b'{"segments":[{"id":2}],"holes":[{"id":1,"segments":[2,2]},{"id":3,"segments":[2]}]}',
     b'{"holes":[{"id":1},{"id":1}]}', b'{"holes":[{"id":1,"items":[{"code":-1,"diameter":1}]}]}',
     b'{"holes":[{"id":1,"items":[{"code":4294967296,"diameter":1}]}]}', b'{"holes":[{"id":1,"items":[{"code":1}]}]}',
     b'{"holes":[{"id":1,"items":[{"code":1,"diameter":"1"}]}]}', b'{"holes":[{"id":1,"fault":"figures"}]}',
