@@ -57,11 +57,12 @@ class WineSessionTest(unittest.TestCase):
                        '(sleep 3; wine cmd.exe /c "ping -n 120 127.0.0.1" >/dev/null 2>&1) & '
                        'sleep 1; echo started')
             # Into files: a pipe would keep this test waiting for whatever outlived the session.
-            with open(os.path.join(tmp, "out"), "w+") as out:
+            with open(os.path.join(tmp, "out"), "w+") as out, open(os.path.join(tmp, "err"), "w+") as err:
                 run = subprocess.run([os.path.join(vektest.SOURCE, "tools", "wine-session"), "bash", "-c", command],
-                                     env=env, stdout=out, stderr=subprocess.STDOUT, timeout=120)
+                                     env=env, stdout=out, stderr=err, timeout=120)
                 out.seek(0)
-                self.assertEqual((run.returncode, out.read()), (0, "started\n"))
+                err.seek(0)
+                self.assertEqual((run.returncode, out.read()), (0, "started\n"), err.read())
             # Past the moment the late one would have started its program and a wineserver again.
             time.sleep(4)
             left = processes_of(prefix)
