@@ -131,11 +131,11 @@ class Host {
   private:
     // Runs one module callback with the crash report naming it; nullopt when it threw.
     std::optional<int> CallModule(const std::string& what, const std::function<int()>& call);
+    // These three leave error unset when the module failed: moduleFailure says why.
     bool StartCommand(bool preStartFirst, std::string& error);
-    // The execute function's result; nullopt with error set when there is none or it threw.
+    // The execute function's result; nullopt when there is none or it threw.
     std::optional<int> SendEvent(int event, std::string& error);
-    bool Pick(const std::string& what, std::string& error,
-              const std::function<bool(const Segment&, const Figure&)>& candidate);
+    bool Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate);
 
     struct LiveRecord {
         uint64_t token;
