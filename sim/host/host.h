@@ -68,9 +68,8 @@ class Host {
     // Calls Startup(0, 0, 0, hostArg) and prints "result: startup -> R".
     int LoadModule(StartupFunc startup, intptr_t hostArg = 0x1234567890ABCDEFLL);
 
-    // Runs a ';'-separated script (start, pick all, pick segment N,
-    // pick box x1 y1 x2 y2, event N, confirm). Returns false with error set
-    // on a malformed command; commands before it have run.
+    // Runs a --run script (sim/host/script.h). False with error set at the
+    // first command that does not parse or fails; those before it have run.
     bool RunScript(std::string_view script, std::string& error);
     bool RunCommand(std::string_view command, std::string& error);
 

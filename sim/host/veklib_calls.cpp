@@ -1,7 +1,8 @@
 // The host library's calls over the simulated drawing: control, events,
 // messages and the selection here, holes, figures and segments in
-// veklib_drawing_calls.cpp. Each appends one trace line: the call, its
-// arguments and its result.
+// veklib_drawing_calls.cpp. Each checks its arguments against the contract,
+// acts, then appends one trace line: the call, its arguments and its result.
+// They read alike by design, one per entry point.
 #include "sim/host/veklib_trace.h"
 
 #include <cinttypes>
@@ -76,8 +77,6 @@ int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head
 
 } // namespace
 
-// Each call checks its arguments against the contract, acts, then traces:
-// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpFunc third, intptr_t startupArg) {

@@ -99,8 +99,6 @@ int AddFigure(const char* name, int where, const sim::Segment* segment, size_t i
 
 } // namespace
 
-// Each call checks its arguments against the contract, acts, then traces:
-// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekHolGetHoleId(ElementRef* element) {
