@@ -301,8 +301,8 @@ uint64_t Host::AllocateHoleRecord(HoleRecord& record, const Hole& hole) {
         items[i].code = hole.items[i].code;
         items[i].diameter = hole.items[i].diameter;
     }
-    const uint64_t token = mNextToken++;
     mFreedTokens.push_back(false);
+    const uint64_t token = mFreedTokens.size();
     const int32_t holeId = hole.id;
     std::memcpy(record.reserved0, kRecordMagic, sizeof kRecordMagic);
     std::memcpy(record.reserved0 + sizeof kRecordMagic, &token, sizeof token);
@@ -320,7 +320,7 @@ bool Host::FreeHoleRecord(HoleRecord& record) {
     const bool filled = std::memcmp(record.reserved0, kRecordMagic, sizeof kRecordMagic) == 0;
     std::memcpy(&token, record.reserved0 + sizeof kRecordMagic, sizeof token);
     std::memcpy(&holeId, record.reserved0 + sizeof kRecordMagic + sizeof token, sizeof holeId);
-    if (filled && token >= 1 && token < mNextToken) {
+    if (filled && token >= 1 && token <= mFreedTokens.size()) {
         // Few records are live at once: the newest are at the back.
         const auto live = std::find_if(mLiveRecords.rbegin(), mLiveRecords.rend(),
                                        [&](const LiveRecord& r) { return r.token == token; });

@@ -144,7 +144,6 @@ class Host {
     std::vector<LiveRecord> mLiveRecords;
     // Tokens are handed out in order from 1: slot token - 1 says whether it was freed.
     std::vector<bool> mFreedTokens;
-    uint64_t mNextToken = 1;
     int mHighestIssuedId = 0;
     // segment id -> attribute number -> CP949 text
     std::unordered_map<int, std::map<int, std::string>> mAttributeTexts;
