@@ -280,7 +280,7 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
     }
     }
     if (!ok) {
-        error = "script command \"" + ScriptEcho(command.text) + "\": " + (why.empty() ? moduleFailure : why);
+        error = RunScriptError(command.text, why.empty() ? moduleFailure : why);
     }
     return ok;
 }

@@ -94,6 +94,10 @@ std::string ScriptError(std::string_view command, std::string_view why) {
     return error;
 }
 
+std::string RunScriptError(std::string_view command, std::string_view why) {
+    return "script command \"" + ScriptEcho(command) + "\": " + std::string(why);
+}
+
 bool ScriptWaitMs(std::string_view word, int& ms) {
     return ScriptInteger(word, ms) && ms >= 0 && ms <= kScriptWaitLimitMs;
 }
@@ -146,7 +150,7 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
     command.text = std::string(ScriptTrim(text));
     const std::vector<std::string> words = ScriptWords(command.text);
     const auto fail = [&](const std::string& why) {
-        error = "script command \"" + ScriptEcho(command.text) + "\": " + why;
+        error = RunScriptError(command.text, why);
         return false;
     };
     if (const std::string control = ScriptControlCharacter(command.text); !control.empty()) {
