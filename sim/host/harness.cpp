@@ -180,12 +180,8 @@ static int RunHarnessUnguarded(const std::vector<std::string>& args, const Modul
     }
     const std::string& drawingPath = *options.drawing;
     InteractiveOptions interactive{drawingPath, std::nullopt};
-    if (options.input) {
-        std::string input;
-        if (!LoadScriptOption(*options.input, input, error)) {
-            return Fail(kExitBadInput, "--input: " + error);
-        }
-        interactive.input = std::move(input);
+    if (options.input && !LoadScriptOption(*options.input, interactive.input.emplace(), error)) {
+        return Fail(kExitBadInput, "--input: " + error);
     }
     if (options.interactive && !PrepareInteractive(interactive, error)) {
         return Fail(kExitBadInput, error);

@@ -165,7 +165,6 @@ bool Host::StartCommand(bool preStartFirst, std::string& error) {
     if (preStartFirst && preStart != nullptr) {
         const std::optional<int> allowed = CallModule("prestart()", [&] { return preStart(); });
         if (!allowed) {
-            error = moduleFailure;
             return false;
         }
         if (*allowed != 0) {
@@ -176,7 +175,6 @@ bool Host::StartCommand(bool preStartFirst, std::string& error) {
     const VekReadyFunc ready = currentReady;
     const std::optional<int> result = CallModule("ready()", [&] { return ready(); });
     if (!result) {
-        error = moduleFailure;
         return false;
     }
     Print("result: ready -> " + std::to_string(*result));
@@ -192,15 +190,13 @@ std::optional<int> Host::SendEvent(int event, std::string& error) {
     const std::optional<int> result =
         CallModule("execute(" + std::to_string(event) + ")", [&] { return function(event); });
     if (!result) {
-        error = moduleFailure;
         return std::nullopt;
     }
     Print("result: event " + std::to_string(event) + " -> " + std::to_string(*result));
     return result;
 }
 
-bool Host::Pick(const std::string& what, std::string& error,
-                const std::function<bool(const Segment&, const Figure&)>& candidate) {
+bool Host::Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate) {
     // Candidates first: the compare function may change the drawing under us.
     std::vector<std::pair<int, int>> candidates;
     for (const Segment& segment : drawing.Segments()) {
@@ -218,7 +214,6 @@ bool Host::Pick(const std::string& what, std::string& error,
             const std::optional<int> accepted =
                 CallModule("compare(" + std::to_string(element) + ")", [&] { return function(element); });
             if (!accepted) {
-                error = moduleFailure;
                 return false;
             }
             // 1 is the one answer that accepts.
@@ -263,7 +258,7 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
         break;
     }
     case ScriptCommand::Kind::PickAll:
-        ok = Pick(command.text, why, [](const Segment&, const Figure&) { return true; });
+        ok = Pick(command.text, [](const Segment&, const Figure&) { return true; });
         break;
     case ScriptCommand::Kind::PickSegment:
         if (drawing.FindSegment(command.number) == nullptr) {
@@ -271,12 +266,12 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
             ok = false;
             break;
         }
-        ok = Pick(command.text, why, [&](const Segment& s, const Figure&) { return s.id == command.number; });
+        ok = Pick(command.text, [&](const Segment& s, const Figure&) { return s.id == command.number; });
         break;
     case ScriptCommand::Kind::PickBox: {
         const Box area{std::min(command.box[0], command.box[2]), std::min(command.box[1], command.box[3]),
                        std::max(command.box[0], command.box[2]), std::max(command.box[1], command.box[3])};
-        ok = Pick(command.text, why, [&](const Segment&, const Figure& f) {
+        ok = Pick(command.text, [&](const Segment&, const Figure& f) {
             Box box{};
             return FigureBox(f, box) && box.minX >= area.minX && box.minY >= area.minY && box.maxX <= area.maxX &&
                    box.maxY <= area.maxY;
@@ -285,7 +280,7 @@ bool Host::RunCommand(std::string_view text, std::string& error) {
     }
     }
     if (!ok) {
-        error = "script command \"" + ScriptEcho(command.text) + "\": " + why;
+        error = RunScriptError(command.text, why.empty() ? moduleFailure : why);
     }
     return ok;
 }
@@ -306,8 +301,8 @@ uint64_t Host::AllocateHoleRecord(HoleRecord& record, const Hole& hole) {
         items[i].code = hole.items[i].code;
         items[i].diameter = hole.items[i].diameter;
     }
-    const uint64_t token = mNextToken++;
     mFreedTokens.push_back(false);
+    const uint64_t token = mFreedTokens.size();
     const int32_t holeId = hole.id;
     std::memcpy(record.reserved0, kRecordMagic, sizeof kRecordMagic);
     std::memcpy(record.reserved0 + sizeof kRecordMagic, &token, sizeof token);
@@ -325,7 +320,7 @@ bool Host::FreeHoleRecord(HoleRecord& record) {
     const bool filled = std::memcmp(record.reserved0, kRecordMagic, sizeof kRecordMagic) == 0;
     std::memcpy(&token, record.reserved0 + sizeof kRecordMagic, sizeof token);
     std::memcpy(&holeId, record.reserved0 + sizeof kRecordMagic + sizeof token, sizeof holeId);
-    if (filled && token >= 1 && token < mNextToken) {
+    if (filled && token >= 1 && token <= mFreedTokens.size()) {
         // Few records are live at once: the newest are at the back.
         const auto live = std::find_if(mLiveRecords.rbegin(), mLiveRecords.rend(),
                                        [&](const LiveRecord& r) { return r.token == token; });

@@ -68,9 +68,8 @@ class Host {
     // Calls Startup(0, 0, 0, hostArg) and prints "result: startup -> R".
     int LoadModule(StartupFunc startup, intptr_t hostArg = 0x1234567890ABCDEFLL);
 
-    // Runs a ';'-separated script (start, pick all, pick segment N,
-    // pick box x1 y1 x2 y2, event N, confirm). Returns false with error set
-    // on a malformed command; commands before it have run.
+    // Runs a --run script (sim/host/script.h). False with error set at the
+    // first command that does not parse or fails; those before it have run.
     bool RunScript(std::string_view script, std::string& error);
     bool RunCommand(std::string_view command, std::string& error);
 
@@ -131,11 +130,11 @@ class Host {
   private:
     // Runs one module callback with the crash report naming it; nullopt when it threw.
     std::optional<int> CallModule(const std::string& what, const std::function<int()>& call);
+    // These three leave error unset when the module failed: moduleFailure says why.
     bool StartCommand(bool preStartFirst, std::string& error);
-    // The execute function's result; nullopt with error set when there is none or it threw.
+    // The execute function's result; nullopt when there is none or it threw.
     std::optional<int> SendEvent(int event, std::string& error);
-    bool Pick(const std::string& what, std::string& error,
-              const std::function<bool(const Segment&, const Figure&)>& candidate);
+    bool Pick(const std::string& what, const std::function<bool(const Segment&, const Figure&)>& candidate);
 
     struct LiveRecord {
         uint64_t token;
@@ -145,7 +144,6 @@ class Host {
     std::vector<LiveRecord> mLiveRecords;
     // Tokens are handed out in order from 1: slot token - 1 says whether it was freed.
     std::vector<bool> mFreedTokens;
-    uint64_t mNextToken = 1;
     int mHighestIssuedId = 0;
     // segment id -> attribute number -> CP949 text
     std::unordered_map<int, std::map<int, std::string>> mAttributeTexts;

@@ -13,14 +13,12 @@ namespace sim {
 
 std::string_view ScriptTrim(std::string_view text) {
     // Every blank the word splitter knows, so no command is blanks alone.
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
+    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
     }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 std::vector<std::string> ScriptWords(std::string_view text) {
@@ -96,6 +94,10 @@ std::string ScriptError(std::string_view command, std::string_view why) {
     return error;
 }
 
+std::string RunScriptError(std::string_view command, std::string_view why) {
+    return "script command \"" + ScriptEcho(command) + "\": " + std::string(why);
+}
+
 bool ScriptWaitMs(std::string_view word, int& ms) {
     return ScriptInteger(word, ms) && ms >= 0 && ms <= kScriptWaitLimitMs;
 }
@@ -148,7 +150,7 @@ bool ParseScriptCommand(std::string_view text, ScriptCommand& command, std::stri
     command.text = std::string(ScriptTrim(text));
     const std::vector<std::string> words = ScriptWords(command.text);
     const auto fail = [&](const std::string& why) {
-        error = "script command \"" + ScriptEcho(command.text) + "\": " + why;
+        error = RunScriptError(command.text, why);
         return false;
     };
     if (const std::string control = ScriptControlCharacter(command.text); !control.empty()) {

@@ -47,6 +47,8 @@ constexpr size_t kScriptEchoBytes = 64;
 std::string ScriptEcho(std::string_view text);
 // "'COMMAND': why", the command as messages show it (the --ui and --input form).
 std::string ScriptError(std::string_view command, std::string_view why);
+// "script command \"COMMAND\": why", the --run form.
+std::string RunScriptError(std::string_view command, std::string_view why);
 // wait MS: whole milliseconds from 0 to kScriptWaitLimitMs (ten minutes).
 constexpr int kScriptWaitLimitMs = 600000;
 bool ScriptWaitMs(std::string_view word, int& ms);

@@ -1,7 +1,8 @@
 // The host library's calls over the simulated drawing: control, events,
 // messages and the selection here, holes, figures and segments in
-// veklib_drawing_calls.cpp. Each appends one trace line: the call, its
-// arguments and its result.
+// veklib_drawing_calls.cpp. Each checks its arguments against the contract,
+// acts, then appends one trace line: the call, its arguments and its result.
+// They read alike by design, one per entry point.
 #include "sim/host/veklib_trace.h"
 
 #include <cinttypes>
@@ -25,7 +26,7 @@ template <typename Function> std::string Fn(Function function) {
     return CurrentHost().CallbackName(reinterpret_cast<const void*>(function));
 }
 
-void CheckCallback(const char* call, const void* function, const char* which) {
+template <typename Function> void CheckCallback(const char* call, Function function, const char* which) {
     if (function == nullptr) {
         Violation(call, std::string(which) + " is null", std::string(*which == 'e' ? "an " : "a ") + which);
     }
@@ -42,7 +43,7 @@ int PrintLine(const char* name, const char* prefix, const char* text) {
 
 // The two setters share one contract (a callback, an empty text) and one trace.
 template <typename Function> int TraceSetter(const char* name, Function function, const char* which, const char* text) {
-    CheckCallback(name, reinterpret_cast<const void*>(function), which);
+    CheckCallback(name, function, which);
     if (text == nullptr || *text != '\0') {
         Violation(name, "text " + Quoted(text), "an empty text");
     }
@@ -76,16 +77,14 @@ int FetchEntry(const char* name, intptr_t list, SelectionEntry* entry, bool head
 
 } // namespace
 
-// Each call checks its arguments against the contract, acts, then traces:
-// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekCtlRegisterVekLib2(VekReadyFunc ready, VekPreStartFunc preStart, VekNoOpFunc third, intptr_t startupArg) {
     return Guarded(__func__, [&](const char* name) {
         Host& host = CurrentHost();
-        CheckCallback(name, reinterpret_cast<const void*>(ready), "ready function");
-        CheckCallback(name, reinterpret_cast<const void*>(preStart), "pre-start function");
-        CheckCallback(name, reinterpret_cast<const void*>(third), "third callback");
+        CheckCallback(name, ready, "ready function");
+        CheckCallback(name, preStart, "pre-start function");
+        CheckCallback(name, third, "third callback");
         if (host.startupArg) {
             if (!host.inStartup) {
                 Violation(name, "called outside Startup", "the module registers from Startup");
@@ -164,7 +163,7 @@ int VekEvtSetObject(PickObject* object) {
 
 int VekEvtSetCompareFunction(VekCompareFunc compare) {
     return Guarded(__func__, [&](const char* name) {
-        CheckCallback(name, reinterpret_cast<const void*>(compare), "compare function");
+        CheckCallback(name, compare, "compare function");
         CurrentHost().compare = compare;
         return Traced(name, 0, Fn(compare));
     });

@@ -30,6 +30,10 @@ std::string FigureText(const FigureRecord* figure) {
     return "{" + out + "}";
 }
 
+std::string ValueText(const AttributeValue* value) {
+    return value == nullptr ? "null" : "{" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
+}
+
 // Drawing ends with the summary box: nothing may follow it in the same callback.
 void CheckNotAfterSummary(const char* call) {
     const Host& host = CurrentHost();
@@ -95,8 +99,6 @@ int AddFigure(const char* name, int where, const sim::Segment* segment, size_t i
 
 } // namespace
 
-// Each call checks its arguments against the contract, acts, then traces:
-// the calls read alike by design, one per entry point.
 extern "C" {
 
 int VekHolGetHoleId(ElementRef* element) {
@@ -268,11 +270,7 @@ int VekSgmChangeLayer(int segmentId, int layer) {
 int VekSgmSetAttribute(int segmentId, int number, AttributeValue* value) {
     return Guarded(__func__, [&](const char* name) {
         const auto args = [&] {
-            const std::string text = std::to_string(segmentId) + ", " + std::to_string(number);
-            if (value == nullptr) {
-                return text + ", null";
-            }
-            return text + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}";
+            return std::to_string(segmentId) + ", " + std::to_string(number) + ", " + ValueText(value);
         };
         const sim::Segment* segment = ModuleSegment(name, segmentId);
         if (value == nullptr) {
@@ -309,20 +307,18 @@ int VekSgmGetAttribute(int segmentId, int number, AttributeValue* value) {
         if (segment == nullptr || value == nullptr) {
             return Traced(name, -1, args);
         }
+        const auto found = segment->attributes.find(number);
         if (segment->nullAttributes.count(number) != 0) {
             value->kind = kVekAttributeText;
             value->text = nullptr;
-            return Traced(name, 0, [&] { return args() + ", {2, null}"; });
-        }
-        const auto found = segment->attributes.find(number);
-        if (found == segment->attributes.end()) {
+        } else if (found == segment->attributes.end()) {
             return Traced(name, -1, args);
+        } else {
+            const auto kind = host.attributeKinds.find({segmentId, number});
+            value->kind = kind != host.attributeKinds.end() ? kind->second : kVekAttributeText;
+            value->text = host.AttributeText(segmentId, number, found->second);
         }
-        const auto kind = host.attributeKinds.find({segmentId, number});
-        value->kind = kind != host.attributeKinds.end() ? kind->second : kVekAttributeText;
-        value->text = host.AttributeText(segmentId, number, found->second);
-        return Traced(name, 0,
-                      [&] { return args() + ", {" + std::to_string(value->kind) + ", " + Quoted(value->text) + "}"; });
+        return Traced(name, 0, [&] { return args() + ", " + ValueText(value); });
     });
 }
 

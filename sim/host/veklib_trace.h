@@ -13,33 +13,22 @@
 
 namespace sim::veklib_trace {
 
-// A text as printed: UTF-8 on one line, a line feed as the two characters \n.
-inline std::string Printable(const char* cp949) {
+// A text as printed: UTF-8 on one line, a line feed as the two characters
+// \n; quoted, also a quote escaped.
+inline std::string Printable(const char* cp949, bool quoted = false) {
     std::string out;
     for (const char c : sim::Cp949ToUtf8(cp949)) {
-        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string_view(&c, 1);
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '"' && quoted ? "\\\"" : std::string_view(&c, 1);
     }
     return out;
 }
 
 inline std::string Quoted(const char* cp949) {
-    if (cp949 == nullptr) {
-        return "null";
-    }
-    std::string out = "\"";
-    for (const char c : Printable(cp949)) {
-        out += c == '"' ? "\\\"" : std::string_view(&c, 1);
-    }
-    return out + "\"";
+    return cp949 == nullptr ? "null" : "\"" + Printable(cp949, true) + "\"";
 }
 
 inline std::string Pair(int first, int second) {
-    std::string out = "{";
-    out += std::to_string(first);
-    out += ", ";
-    out += std::to_string(second);
-    out += '}';
-    return out;
+    return "{" + std::to_string(first) + ", " + std::to_string(second) + "}";
 }
 
 // One trace line, "name(args) = result". args is a text or a function

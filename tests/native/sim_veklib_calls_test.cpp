@@ -383,6 +383,23 @@ TEST_F(SimVekLibCalls, ANullAttributeReadsAsTextKindWithoutText) {
     EXPECT_STREQ(value.text, "HexBolt2");
 }
 
+// The trace quotes a text and escapes its quotes, line feeds and returns; the
+// user's lines show the quotes as they are.
+TEST_F(SimVekLibCalls, TracedTextsAreQuotedWithTheirQuotesEscaped) {
+    EXPECT_EQ(VekMsgPutMessage("say \"hi\"\r\n"), 0);
+    EXPECT_EQ(host.output.back(), "prompt: say \"hi\"\\r\\n");
+    EXPECT_EQ(LastTrace(), R"(VekMsgPutMessage("say \"hi\"\r\n") = 0)");
+    const int segment = VekSgmCreateSegment(0, 0);
+    EXPECT_EQ(VekSgmSetAttribute(segment, 8888, nullptr), -1);
+    EXPECT_EQ(LastTrace(), "VekSgmSetAttribute(" + std::to_string(segment) + ", 8888, null) = -1");
+    AttributeValue tag{kVekAttributeText, {}, "a\"b"};
+    EXPECT_EQ(VekSgmSetAttribute(segment, 8888, &tag), 0);
+    EXPECT_EQ(LastTrace(), "VekSgmSetAttribute(" + std::to_string(segment) + R"(, 8888, {2, "a\"b"}) = 0)");
+    AttributeValue read{};
+    EXPECT_EQ(VekSgmGetAttribute(segment, 8888, &read), 0);
+    EXPECT_EQ(LastTrace(), "VekSgmGetAttribute(" + std::to_string(segment) + R"(, 8888, {2, "a\"b"}) = 0)");
+}
+
 TEST_F(SimVekLibCalls, OnlyTextAttributesWithTextAreStored) {
     AttributeValue number{1, {}, "x"};
     EXPECT_EQ(VekSgmSetAttribute(1, 8888, &number), -1);
