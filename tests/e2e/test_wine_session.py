@@ -11,19 +11,6 @@ import unittest
 import vektest
 
 
-def clone_prefix(source: str, target: str) -> None:
-    """A prefix of its own, made as the session makes a worker's: the system DLLs linked, the rest copied."""
-    subprocess.run(["cp", "-a", "--link", source, target], check=True)
-    subprocess.run(
-        f"cd '{source}' && find . -type f ! -path './drive_c/windows/system32/*' "
-        "! -path './drive_c/windows/syswow64/*' ! -path './drive_c/windows/winsxs/*' -print0 "
-        f"| xargs -0 cp -a --remove-destination --parents -t '{target}'",
-        shell=True, check=True)
-    # Where the source's wineserver keeps its socket: the clone's finds its own.
-    if os.path.lexists(os.path.join(target, "wineserver")):
-        os.remove(os.path.join(target, "wineserver"))
-
-
 def processes_of(prefix: str) -> list[str]:
     """Every process that runs with the prefix or is its wineserver, as `ps` names them."""
     info = os.stat(prefix)
@@ -49,7 +36,9 @@ class WineSessionTest(unittest.TestCase):
     def test_what_a_command_left_running_under_wine_ends_with_its_session(self):
         with tempfile.TemporaryDirectory() as tmp:
             prefix = os.path.join(tmp, "prefix")
-            clone_prefix(os.environ["WINEPREFIX"], prefix)
+            # A prefix of its own, made as the session makes a worker's.
+            clone = os.path.join(vektest.SOURCE, "tools", "wine-clone-prefix")
+            subprocess.run([clone, os.environ["WINEPREFIX"], prefix], check=True)
             env = {k: v for k, v in os.environ.items() if k not in ("VORTANE_WINE_SESSION", "WINESERVER")}
             env["WINEPREFIX"] = prefix
             # A Wine program still running, and one that starts only after the command has ended.
